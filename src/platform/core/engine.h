@@ -1,0 +1,109 @@
+#pragma once
+// The frame loop. One frame, in this order:
+//   1. a pending scene load replaces the current scene,
+//   2. fixed physics steps of 0.02 s, as many as the elapsed time asks (FixedUpdate, then the physics step),
+//   3. Start of behaviours that have not started, then every Update,
+//   4. frame tasks,
+//   5. every LateUpdate,
+//   6. drawing.
+// The window layer (or the headless frame driver) feeds input and calls RunFrame.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/input.h"
+#include "platform/core/preferences.h"
+#include "platform/core/scene.h"
+
+namespace oak {
+
+namespace gfx { class Renderer; }
+namespace audio { class AudioDevice; }
+namespace physics { class PhysicsWorld; }
+namespace ui { class UiLayer; }
+class Services;
+
+// The devices the app opened. Any of them may be null (headless runs, tests); game
+// code that needs one checks for it.
+struct Devices {
+  gfx::Renderer* renderer = nullptr;
+  audio::AudioDevice* audio = nullptr;
+  physics::PhysicsWorld* physics = nullptr;
+  ui::UiLayer* ui = nullptr;
+  Services* services = nullptr;
+};
+
+struct FrameTime {
+  static constexpr float kFixedDeltaTime = 0.02f;
+  float deltaTime = 0;      // seconds of the current frame
+  double time = 0;          // seconds since start, at the current frame
+  int64_t frameCount = 0;   // frames begun so far, the current one included
+  double fixedTime = 0;     // time reached by the fixed steps
+};
+
+struct EngineConfig {
+  std::filesystem::path dataDir;   // persistent-data folder; created if missing
+  bool persistPreferences = true;  // false keeps preferences in memory (tests)
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const FrameTime& time() const { return time_; }
+  Input& input() { return input_; }
+  PreferenceStore& prefs() { return prefs_; }
+  const std::filesystem::path& dataDir() const { return config_.dataDir; }
+  Devices& devices() { return devices_; }
+
+  void RegisterScene(std::string name, int buildIndex, SceneFactory factory);
+  // Both load between frames; the last request of a frame wins. Unknown names or
+  // indices throw std::invalid_argument.
+  void LoadScene(std::string_view name);
+  void LoadScene(int buildIndex);
+  Scene* activeScene() { return scene_.get(); }
+  int SceneCount() const { return int(scenesByIndex_.size()); }
+
+  // Runs one frame with the given frame time in seconds.
+  void RunFrame(float deltaTime);
+
+  // Asks the loop to stop after the current frame; Shutdown runs the quit moments.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Runs OnApplicationQuit of every live behaviour, then destroys the scene. Idempotent.
+  void Shutdown();
+
+  // Drawing stage of the frame, set by the app (null when nothing draws).
+  std::function<void()> onDraw;
+
+ private:
+  struct SceneEntry {
+    std::string name;
+    int buildIndex;
+    SceneFactory factory;
+  };
+  void SwitchScene();
+  void DestroyScene();
+
+  EngineConfig config_;
+  FrameTime time_;
+  Input input_;
+  PreferenceStore prefs_;
+  Devices devices_;
+  std::map<int, SceneEntry> scenesByIndex_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<int> pendingScene_;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace oak

@@ -1,0 +1,82 @@
+#pragma once
+// Input state of one frame: keys and mouse buttons pressed, held and released this
+// frame, mouse axes and wheel, and every pointer (the mouse and each touch finger alike)
+// for controls that two thumbs steer at once. The window layer (or a test script) feeds
+// it between frames; game code only reads it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace oak {
+
+enum class Key : uint8_t {
+  Unknown,
+  Escape, Tab, Space, Return, Backspace, LeftShift, LeftControl,
+  F1, F2, F3, F4,
+  W, A, S, D,
+  Up, Down, Left, Right,
+  Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  Count
+};
+
+enum class MouseButton : uint8_t { Left, Right, Middle, Count };
+
+struct Pointer {
+  int64_t id = 0;          // kMousePointerId for the mouse, else the touch finger's id
+  glm::vec2 position{0};   // window pixels, origin top-left
+  bool down = false;
+  bool pressedThisFrame = false;
+  bool releasedThisFrame = false;
+};
+
+enum class CursorMode : uint8_t { Free, Locked };
+
+class Input {
+ public:
+  static constexpr int64_t kMousePointerId = -1;
+
+  // Called by the loop before the frame's events: forgets this-frame edges and axes,
+  // and drops pointers released in the last frame.
+  void BeginFrame();
+
+  // Event feeders (window layer, test scripts).
+  void SetKey(Key key, bool down);
+  void SetMouseButton(MouseButton button, bool down);
+  void AddMouseMotion(float dx, float dy);   // pixels; "Mouse X" grows to the right, "Mouse Y" upward
+  void AddWheel(float dy);                   // positive is scrolling up (away from the user)
+  void SetPointer(int64_t id, glm::vec2 position, bool down);
+
+  bool GetKey(Key key) const { return held_[size_t(key)]; }
+  bool GetKeyDown(Key key) const { return pressed_[size_t(key)]; }
+  bool GetKeyUp(Key key) const { return released_[size_t(key)]; }
+  bool GetMouseButton(MouseButton b) const { return mouseHeld_[size_t(b)]; }
+  bool GetMouseButtonDown(MouseButton b) const { return mousePressed_[size_t(b)]; }
+  bool GetMouseButtonUp(MouseButton b) const { return mouseReleased_[size_t(b)]; }
+
+  // Mouse movement of this frame scaled by mouseSensitivity (axis units, not pixels).
+  float MouseX() const { return mouseDelta_.x * mouseSensitivity; }
+  float MouseY() const { return mouseDelta_.y * mouseSensitivity; }
+  float MouseWheel() const { return wheel_; }
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+
+  CursorMode cursorMode() const { return cursorMode_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  void SetCursorMode(CursorMode mode) { cursorMode_ = mode; }
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+
+  float mouseSensitivity = 0.1f;
+
+ private:
+  std::array<bool, size_t(Key::Count)> held_{}, pressed_{}, released_{};
+  std::array<bool, size_t(MouseButton::Count)> mouseHeld_{}, mousePressed_{}, mouseReleased_{};
+  glm::vec2 mouseDelta_{0};
+  float wheel_ = 0;
+  std::vector<Pointer> pointers_;
+  CursorMode cursorMode_ = CursorMode::Free;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace oak

@@ -1,0 +1,18 @@
+#pragma once
+// Seeded simplex noise, 2-D and 3-D, in [0, 1]. Every step is single precision and the
+// operation order is fixed, so worlds come out byte-identical on every machine.
+// The seed is process-wide: it chooses the 512-entry lookup table until set again.
+
+#include <cstdint>
+
+namespace oak {
+
+// Seed 0: the reference permutation of 0..255 written twice. Any other seed: the second
+// 512-byte fill of Random(seed) (draws 513 to 1024, not a permutation).
+void SetNoiseSeed(int32_t seed);
+int32_t NoiseSeed();
+
+float SampleNoise2D(int32_t x, int32_t y, float scale);
+float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);
+
+}  // namespace oak

@@ -1,0 +1,62 @@
+#pragma once
+// Keeps worlds on disk: data folder + "/Worlds/" + world name, holding "Info.json" and one
+// "R.{x}.{z}.bin" chunk change file per changed chunk. Every write is atomic
+// (temporary file in the same folder, flush, rename), so a crash leaves the old file whole.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "save/chunk_save_data.h"
+#include "save/world_info.h"
+
+namespace oak {
+
+class SaveDataManager {
+ public:
+  // The most recently constructed manager.
+  static SaveDataManager* instance;
+
+  // Makes this the instance and creates dataDir + "/Worlds" if missing.
+  explicit SaveDataManager(const std::filesystem::path& dataDir);
+  ~SaveDataManager();
+  SaveDataManager(const SaveDataManager&) = delete;
+  SaveDataManager& operator=(const SaveDataManager&) = delete;
+
+  // Opens the world named by info.name, or creates it and writes its Info.json. Returns
+  // the stored description (an existing world keeps its stored seed). Throws
+  // std::invalid_argument for a name that is not a plain folder name and
+  // std::runtime_error naming the file for an unreadable or broken Info.json; neither
+  // touches the disk.
+  WorldInfo Initialize(const WorldInfo& info);
+
+  // Rewrites Info.json of the open world (atomically). Used once to keep a seed that was
+  // chosen for a world whose description said 0.
+  void StoreWorldInfo(const WorldInfo& info);
+
+  ChunkSaveData Load(Vec2i position) const;
+  void Save(const ChunkSaveData& saveData) const;
+
+  static std::string GetFileName(Vec2i position);
+  // The chunk change file format. ReadChunk appends whole records; a trailing partial
+  // record is ignored with one warning.
+  static void WriteChunk(const std::filesystem::path& file, const ChunkSaveData& saveData);
+  static void ReadChunk(const std::filesystem::path& file, ChunkSaveData& saveData);
+
+  // Empty string when name is a plain folder name, else the reason it is refused.
+  static std::string CheckWorldName(std::string_view name);
+  // Parses Info.json text; throws std::runtime_error naming the problem.
+  static WorldInfo ParseWorldInfo(std::string_view text);
+  static std::string SerializeWorldInfo(const WorldInfo& info);
+
+  const std::filesystem::path& saveDirectory() const { return saveDirectory_; }
+  const std::filesystem::path& worldDirectory() const { return worldDirectory_; }
+  const std::filesystem::path& worldInfoFile() const { return worldInfoFile_; }
+
+ private:
+  std::filesystem::path saveDirectory_;
+  std::filesystem::path worldDirectory_;
+  std::filesystem::path worldInfoFile_;
+};
+
+}  // namespace oak

@@ -1,0 +1,99 @@
+#pragma once
+// All the world knows about one 16 x 256 x 16 chunk: blocks, highest-block map, light
+// sources, planned structures and the player's change list.
+//
+// Blocks are one byte per cell in one flat array, indexed [x][y][z] with z varying
+// fastest: index = (x * 256 + y) * 16 + z. A column (x, z) is therefore strided by 16;
+// a run of z at fixed (x, y) is contiguous, which is what face emission and the tools read.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "blocks/block_types.h"
+#include "platform/core/math.h"
+#include "save/chunk_save_data.h"
+#include "world/structure.h"
+
+namespace oak {
+
+constexpr int kChunkSize = 16;
+constexpr int kChunkHeight = 256;
+constexpr int kChunkVolume = kChunkSize * kChunkHeight * kChunkSize;
+
+constexpr int BlockIndex(int x, int y, int z) { return (x * kChunkHeight + y) * kChunkSize + z; }
+
+using BlockArray = std::array<BlockId, kChunkVolume>;
+using LightArray = std::array<uint8_t, kChunkVolume>;
+static_assert(sizeof(BlockArray) == 65536);
+
+class ChunkData {
+ public:
+  struct StructureInfo {
+    StructureInfo(Vec3i position_, Structure::Type type_, int32_t seed_) : position(position_), type(type_), seed(seed_) {}
+    Vec3i position;  // chunk-local origin cell
+    Structure::Type type;
+    int32_t seed;
+    friend bool operator==(const StructureInfo&, const StructureInfo&) = default;
+  };
+
+  static constexpr int32_t STRUCTURE_CHANCE_TREE = 21474836;
+  static constexpr int32_t STRUCTURE_CHANCE_WELL = 4194303;
+  static constexpr int32_t STRUCTURE_CHANCE_CAVE_ENTRANCE = 42949672;
+
+  // worldSeed is the active world's seed; it seeds the structure plan. Generates nothing.
+  ChunkData(Vec2i position, int32_t worldSeed);
+
+  // Terrain, structure plan and saved changes (read through SaveDataManager::instance,
+  // none when there is no instance); sets terrainReady.
+  void LoadTerrain();
+  void StartTerrainLoading() { LoadTerrain(); }
+  // Stores the four neighbours, writes structures and saved changes, sets chunkReady and
+  // then startedLoadingDetails.
+  void StartDetailsLoading(ChunkData* front, ChunkData* left, ChunkData* back, ChunkData* right);
+
+  // Throws std::runtime_error("Chunk has not finished loading") before chunkReady.
+  void Modify(int x, int y, int z, BlockId blockType);
+  // Saves the change list through SaveDataManager::instance when dirty.
+  void Unload();
+
+  BlockArray& GetBlocks() { return *blocks; }
+  const BlockArray& GetBlocks() const { return *blocks; }
+  LightArray& GetLights() { return *light; }
+  LightArray& NewLights();
+
+  BlockId GetBlock(int x, int y, int z) const { return (*blocks)[BlockIndex(x, y, z)]; }
+  uint8_t Highest(int x, int z) const { return highestNonAirBlock[x * kChunkSize + z]; }
+
+  // Fields, in the order the design lists them. Read by the manager and the mesh builder.
+  const Vec2i position;
+  std::unique_ptr<BlockArray> blocks;
+  std::unique_ptr<LightArray> light;
+  bool terrainReady = false;
+  bool startedLoadingDetails = false;
+  bool chunkReady = false;
+  bool isDirty = false;
+  std::unordered_set<Vec2i> references;
+  std::vector<StructureInfo> structures;
+  std::unordered_map<Vec3i, uint8_t> lightSources;
+  std::array<uint8_t, kChunkSize * kChunkSize> highestNonAirBlock{};  // [x * 16 + z]
+  ChunkSaveData saveData;
+  ChunkData* front = nullptr;
+  ChunkData* left = nullptr;
+  ChunkData* back = nullptr;
+  ChunkData* right = nullptr;
+
+ private:
+  void GenerateTerrain();
+  void PlanStructures();     // step 4 of LoadTerrain; world/structure_plan.cpp
+  void WriteStructures();    // step 1 of LoadDetails; world/structure_plan.cpp
+  void LoadDetails();
+  static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
+
+  int32_t worldSeed_;
+};
+
+}  // namespace oak

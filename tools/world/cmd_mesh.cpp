@@ -1,0 +1,7 @@
+#include "world/commands.h"
+
+namespace oak::tools {
+
+void AddMeshCommand(CLI::App&) {}
+
+}  // namespace oak::tools

@@ -1,0 +1,7 @@
+#include "world/commands.h"
+
+namespace oak::tools {
+
+void AddRngCommand(CLI::App&) {}
+
+}  // namespace oak::tools

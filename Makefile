@@ -33,7 +33,7 @@ test-asan: setup
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

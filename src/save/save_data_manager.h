@@ -4,6 +4,7 @@
 // (temporary file in the same folder, flush, rename), so a crash leaves the old file whole.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ class SaveDataManager {
 
   // Makes this the instance and creates dataDir + "/Worlds" if missing.
   explicit SaveDataManager(const std::filesystem::path& dataDir);
+  // Opens an existing world folder (the one holding R.{x}.{z}.bin) directly, for tools
+  // given a world folder by path: no worlds folder is made and Info.json is not read.
+  // Makes the result the instance. Throws std::runtime_error when the folder is missing.
+  static std::unique_ptr<SaveDataManager> ForWorldFolder(const std::filesystem::path& worldFolder);
   ~SaveDataManager();
   SaveDataManager(const SaveDataManager&) = delete;
   SaveDataManager& operator=(const SaveDataManager&) = delete;
@@ -54,6 +59,9 @@ class SaveDataManager {
   const std::filesystem::path& worldInfoFile() const { return worldInfoFile_; }
 
  private:
+  struct WorldFolderTag {};
+  SaveDataManager(WorldFolderTag, const std::filesystem::path& worldFolder);
+
   std::filesystem::path saveDirectory_;
   std::filesystem::path worldDirectory_;
   std::filesystem::path worldInfoFile_;

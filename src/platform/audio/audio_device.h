@@ -1,0 +1,47 @@
+#pragma once
+// The sound device the game talks to. OpenAudioDevice gives the real one; when no output
+// can be opened it warns once and gives a silent device with the same behaviour minus the
+// sound, so the game never checks which one it has. Tests substitute a recording fake.
+//
+// Positions and directions are world coordinates in the renderer's right-handed frame
+// (y up): the listener's right is forward x up.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/music_channel.h"
+
+namespace oak::audio {
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  // Every clip (.ogg, .wav) in `folder` and its sub-folders, ordered by path. A missing
+  // folder gives none; a file that cannot be decoded is skipped with a warning.
+  virtual std::vector<ClipPtr> LoadClips(const std::filesystem::path& folder) = 0;
+
+  virtual std::unique_ptr<MusicChannel> CreateChannel() = 0;
+
+  // Plays `clip` once at `position` at full volume, apart from every channel.
+  virtual void PlayOneShot(const ClipPtr& clip, glm::vec3 position) = 0;
+
+  virtual void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) = 0;
+
+  // False for the silent device.
+  virtual bool hasOutput() const = 0;
+};
+
+// Opens the default output. Never fails: without one it logs a single warning and
+// returns the silent device.
+std::unique_ptr<AudioDevice> OpenAudioDevice();
+
+// A device that loads clips by name only (files are listed, not decoded) and plays
+// nothing.
+std::unique_ptr<AudioDevice> MakeSilentDevice();
+
+}  // namespace oak::audio

@@ -1,0 +1,25 @@
+#pragma once
+// Finding and decoding sound files. Decoding gives mono 16-bit samples, because
+// positional sources only spatialise mono buffers; stereo files are mixed down.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace oak::audio {
+
+// The .ogg and .wav files (extension case ignored) under `folder`, recursively, sorted by
+// path. Empty when the folder does not exist.
+std::vector<std::filesystem::path> ListClipFiles(const std::filesystem::path& folder);
+
+struct Pcm {
+  int sampleRate = 0;
+  std::vector<int16_t> samples;  // mono
+  float seconds() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
+};
+
+// Ogg Vorbis or RIFF WAV (8- or 16-bit integer PCM, any channel count), chosen by content.
+// Throws std::runtime_error naming the file and the reason.
+Pcm DecodeClipFile(const std::filesystem::path& path);
+
+}  // namespace oak::audio

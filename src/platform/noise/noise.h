@@ -4,6 +4,7 @@
 // The seed is process-wide: it chooses the 512-entry lookup table until set again.
 
 #include <cstdint>
+#include <span>
 
 namespace oak {
 
@@ -11,6 +12,8 @@ namespace oak {
 // 512-byte fill of Random(seed) (draws 513 to 1024, not a permutation).
 void SetNoiseSeed(int32_t seed);
 int32_t NoiseSeed();
+// The 512-entry lookup table of the current seed, for tests and the world tool.
+std::span<const uint8_t, 512> NoiseTable();
 
 float SampleNoise2D(int32_t x, int32_t y, float scale);
 float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);

@@ -1,0 +1,155 @@
+#include "platform/noise/noise.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/random.h"
+
+namespace oak {
+namespace {
+
+// Restores the default seed so that suites sharing the process see the same table.
+class NoiseTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetNoiseSeed(0); }
+};
+
+TEST_F(NoiseTest, SeedZeroTableIsTheReferencePermutationTwice) {
+  SetNoiseSeed(0);
+  const auto t = NoiseTable();
+  EXPECT_EQ(NoiseSeed(), 0);
+  std::vector<int> seen(256, 0);
+  for (int i = 0; i < 256; ++i) {
+    ++seen[t[i]];
+    EXPECT_EQ(t[i], t[i + 256]) << "entry " << i;
+  }
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; })) << "not a permutation of 0..255";
+  EXPECT_EQ((std::array<int, 4>{t[0], t[1], t[2], t[255]}), (std::array<int, 4>{151, 160, 137, 180}));
+}
+
+TEST_F(NoiseTest, OtherSeedsKeepTheSecondFillOfTheGenerator) {
+  for (int32_t seed : {1, -1, 12345, INT32_MIN}) {
+    SetNoiseSeed(seed);
+    Random random(seed);
+    std::array<uint8_t, 512> expected{};
+    random.NextBytes(expected.data(), expected.size());
+    random.NextBytes(expected.data(), expected.size());
+    const auto t = NoiseTable();
+    EXPECT_TRUE(std::equal(t.begin(), t.end(), expected.begin())) << "seed " << seed;
+    EXPECT_EQ(NoiseSeed(), seed);
+  }
+}
+
+TEST_F(NoiseTest, SamplesStayInTheUnitInterval) {
+  for (int32_t seed : {0, 777}) {
+    SetNoiseSeed(seed);
+    float lo2 = 1, hi2 = 0, lo3 = 1, hi3 = 0;
+    for (float scale : {0.01f, 0.1f, 0.37f, 1.0f}) {
+      for (int a = -60; a < 60; ++a) {
+        for (int b = -60; b < 60; ++b) {
+          const float v2 = SampleNoise2D(a * 7, b * 5 + 50000, scale);
+          lo2 = std::min(lo2, v2), hi2 = std::max(hi2, v2);
+          for (int c = -6; c < 6; ++c) {
+            const float v3 = SampleNoise3D(a * 3 + 40000, b, c * 11, scale);
+            lo3 = std::min(lo3, v3), hi3 = std::max(hi3, v3);
+          }
+        }
+      }
+    }
+    EXPECT_GE(lo2, 0.0f);
+    EXPECT_LE(hi2, 1.0f);
+    EXPECT_GE(lo3, 0.0f);
+    EXPECT_LE(hi3, 1.0f);
+    // A broken gradient or scale would squeeze the range; real simplex noise spans most of it.
+    EXPECT_LT(lo2, 0.2f);
+    EXPECT_GT(hi2, 0.8f);
+    EXPECT_LT(lo3, 0.2f);
+    EXPECT_GT(hi3, 0.8f);
+  }
+}
+
+// Walks a straight line in fine integer steps (scale 0.001) and reports the biggest jump
+// between neighbouring samples. The noise is smooth, so a jump means two cells disagree
+// about a shared corner.
+struct Line {
+  const char* name;
+  int dims;
+  std::array<int32_t, 3> from, step;
+  int count;
+};
+
+float BiggestJump(const Line& line) {
+  float biggest = 0, previous = 0;
+  for (int n = 0; n < line.count; ++n) {
+    const int32_t x = line.from[0] + n * line.step[0];
+    const int32_t y = line.from[1] + n * line.step[1];
+    const int32_t z = line.from[2] + n * line.step[2];
+    const float v = line.dims == 2 ? SampleNoise2D(x, y, 0.001f) : SampleNoise3D(x, y, z, 0.001f);
+    if (n > 0) biggest = std::max(biggest, std::fabs(v - previous));
+    previous = v;
+  }
+  return biggest;
+}
+
+TEST_F(NoiseTest, NoiseIsContinuousWhereTheLatticeIndexWraps) {
+  // Skewed coordinate 256 sits at x = 256 / (1 + F2) = 187.4 in 2-D and 256 / (4/3) = 192 in
+  // 3-D on the axes; each line crosses from the cell at index 255 into the one at 256 (index 0).
+  const Line lines[] = {
+      {"2-D along x", 2, {186000, 0, 0}, {1, 0, 0}, 3000},
+      {"2-D along y", 2, {0, 186000, 0}, {0, 1, 0}, 3000},
+      {"2-D diagonal", 2, {93000, 93000, 0}, {1, 1, 0}, 2000},
+      {"3-D along x", 3, {190000, 0, 0}, {1, 0, 0}, 4000},
+      {"3-D along y", 3, {0, 190000, 0}, {0, 1, 0}, 4000},
+      {"3-D along z", 3, {0, 0, 190000}, {0, 0, 1}, 4000},
+      {"3-D diagonal", 3, {95000, 95000, 95000}, {1, 1, 1}, 2000},
+      {"3-D negative wrap", 3, {-2000, 0, 0}, {1, 0, 0}, 4000},
+  };
+  for (int32_t seed : {0, 42, -99}) {
+    SetNoiseSeed(seed);
+    for (const Line& line : lines) EXPECT_LT(BiggestJump(line), 0.01f) << line.name << ", seed " << seed;
+  }
+}
+
+// Bit patterns of this implementation, pinned so that any change to the arithmetic order,
+// the constants, the floor or the table shows. Worlds are reproduced from these values.
+// Several points put a skewed coordinate exactly on a negative integer, where a
+// truncate-and-subtract floor picks the neighbouring cell and changes the low bits.
+struct Pinned {
+  int32_t seed;
+  int dims;
+  int32_t x, y, z;
+  float scale;
+  uint32_t bits;
+};
+
+TEST_F(NoiseTest, PinnedValues) {
+  const Pinned cases[] = {
+      {0, 2, 123, 50456, 0, 0.01f, 0x3eee3d00},
+      {12345, 2, -37, 50011, 0, 1.0f, 0x3ebdea09},
+      {42, 2, 187, 0, 0, 1.0f, 0x3eb7068c},  // cell 255, its far corners hash index 0
+      {0, 2, 0, 0, 0, 1.0f, 0x3f000000},     // lattice vertex: exactly 0.5
+      {0, 2, -38, 38, 0, 0.5f, 0x3f000000},  // skewed x exactly -19
+      {12345, 3, 50017, 70, -5, 0.1f, 0x3ef47394},
+      {12345, 3, 80017, 12, -5, 0.03f, 0x3e5bad22},
+      {-99, 3, 30000, 8, 160, 0.04f, 0x3ec3e0e5},
+      {0, 3, -1, -1, -1, 1.0f, 0x3f000000},  // lattice vertex
+      {0, 3, -20, -20, -5, 0.5f, 0x3ed74bc4},  // skewed x and y exactly -15
+      {12345, 3, -20, -19, 0, 0.5f, 0x3f519ce4},
+      {12345, 3, -20, -18, -1, 0.5f, 0x3f286e4c},
+  };
+  for (const Pinned& p : cases) {
+    SetNoiseSeed(p.seed);
+    const float v = p.dims == 2 ? SampleNoise2D(p.x, p.y, p.scale) : SampleNoise3D(p.x, p.y, p.z, p.scale);
+    EXPECT_EQ(std::bit_cast<uint32_t>(v), p.bits)
+        << "seed " << p.seed << " " << p.dims << "-D (" << p.x << ", " << p.y << ", " << p.z << ") scale " << p.scale;
+  }
+}
+
+}  // namespace
+}  // namespace oak

@@ -1,0 +1,170 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include <glm/geometric.hpp>
+#include <imgui.h>
+
+#include "platform/ui/ui_layer.h"
+
+namespace oak::ui {
+
+namespace {
+
+ImVec2 V(glm::vec2 v) { return {v.x, v.y}; }
+
+void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colour) {
+  float h = size * 0.5f;
+  float t = std::max(2.0f, size * 0.14f);  // stroke width
+  switch (icon) {
+    case Icon::None:
+      return;
+    case Icon::ArrowUp:
+      dl->AddTriangleFilled(V(c + glm::vec2(0, -h)), V(c + glm::vec2(h, h * 0.2f)), V(c + glm::vec2(-h, h * 0.2f)),
+                            colour);
+      dl->AddRectFilled(V(c + glm::vec2(-h * 0.35f, h * 0.15f)), V(c + glm::vec2(h * 0.35f, h)), colour);
+      return;
+    case Icon::Plus:
+      dl->AddRectFilled(V(c + glm::vec2(-h, -t * 0.5f)), V(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
+      dl->AddRectFilled(V(c + glm::vec2(-t * 0.5f, -h)), V(c + glm::vec2(t * 0.5f, h)), colour, t * 0.3f);
+      return;
+    case Icon::Minus:
+      dl->AddRectFilled(V(c + glm::vec2(-h, -t * 0.5f)), V(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
+      return;
+    case Icon::Pause:
+      dl->AddRectFilled(V(c + glm::vec2(-h * 0.7f, -h)), V(c + glm::vec2(-h * 0.15f, h)), colour, t * 0.3f);
+      dl->AddRectFilled(V(c + glm::vec2(h * 0.15f, -h)), V(c + glm::vec2(h * 0.7f, h)), colour, t * 0.3f);
+      return;
+  }
+}
+
+void DrawButton(UiLayer& ui, const ScreenRect& rect, const ButtonLook& look, bool pressed) {
+  ImDrawList* dl = ui.controlsDrawList();
+  glm::vec2 c = rect.centre();
+  float side = std::min(rect.size().x, rect.size().y);
+  uint32_t fill = PackColour(pressed ? colours::kPanelPressed : colours::kPanel);
+  uint32_t outline = PackColour(colours::kOutline);
+  float border = std::max(1.0f, ui.canvas().ToPixels(2));
+  if (look.round) {
+    dl->AddCircleFilled(V(c), side * 0.5f, fill, 48);
+    dl->AddCircle(V(c), side * 0.5f, outline, 48, border);
+  } else {
+    float rounding = side * 0.22f;
+    dl->AddRectFilled(V(rect.min), V(rect.max), fill, rounding);
+    dl->AddRect(V(rect.min), V(rect.max), outline, rounding, 0, border);
+  }
+  uint32_t ink = PackColour(colours::kIcon);
+  bool hasLabel = !look.label.empty();
+  float iconSize = side * (hasLabel ? 0.38f : 0.46f);
+  glm::vec2 iconCentre = c - glm::vec2(0, hasLabel && look.icon != Icon::None ? side * 0.1f : 0);
+  DrawIcon(dl, look.icon, iconCentre, iconSize, ink);
+  if (!hasLabel) return;
+  ImFont* font = ui.FontFor(look.labelSize);
+  float px = ui.canvas().ToPixels(look.labelSize);
+  const char* begin = look.label.data();
+  const char* end = begin + look.label.size();
+  ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, begin, end);
+  float y = look.icon == Icon::None ? c.y - size.y * 0.5f : rect.max.y - size.y - side * 0.08f;
+  dl->AddText(font, px, ImVec2(c.x - size.x * 0.5f, y), ink, begin, end);
+}
+
+}  // namespace
+
+glm::vec2 JoystickDirection(glm::vec2 offset, float radius, float deadZone) {
+  if (radius <= 0) return glm::vec2(0);
+  float length = glm::length(offset) / radius;
+  if (length <= deadZone || length == 0) return glm::vec2(0);
+  float magnitude = std::min(1.0f, (length - deadZone) / (1.0f - deadZone));
+  glm::vec2 unit = offset / (length * radius);
+  return glm::vec2(unit.x, -unit.y) * magnitude;
+}
+
+glm::vec2 Joystick::Update(UiLayer& ui, Anchor anchor, glm::vec2 offset) {
+  direction_ = glm::vec2(0);
+  if (!ui.controlsVisible()) {
+    target_.Reset();
+    return direction_;
+  }
+  const Canvas& canvas = ui.canvas();
+  glm::vec2 centre = canvas.ToScreen(anchor, offset);
+  float radius = canvas.ToPixels(look_.radius);
+  float reach = radius * look_.grabMargin;
+  ScreenRect area{centre - glm::vec2(reach), centre + glm::vec2(reach)};
+  PointerEvents events = target_.Update(ui.pointers(), area, ui.claims());
+  glm::vec2 knob = centre;
+  if (events.held) {
+    glm::vec2 d = events.position - centre;
+    float len = glm::length(d);
+    knob = centre + (len > radius ? d * (radius / len) : d);
+    direction_ = JoystickDirection(d, radius, look_.deadZone);
+  }
+  Draw(ui, centre, knob);
+  return direction_;
+}
+
+void Joystick::Draw(UiLayer& ui, glm::vec2 centre, glm::vec2 knob) const {
+  ImDrawList* dl = ui.controlsDrawList();
+  const Canvas& canvas = ui.canvas();
+  float radius = canvas.ToPixels(look_.radius);
+  float border = std::max(1.0f, canvas.ToPixels(2));
+  dl->AddCircleFilled(V(centre), radius, PackColour(colours::kPanel * glm::vec4(1, 1, 1, 0.7f)), 64);
+  dl->AddCircle(V(centre), radius, PackColour(colours::kOutline), 64, border);
+  float alpha = target_.held() ? 0.85f : 0.55f;
+  dl->AddCircleFilled(V(knob), canvas.ToPixels(look_.knobRadius), PackColour({1, 1, 1, alpha}), 48);
+}
+
+PointerEvents HoldButton::Update(UiLayer& ui, const Placement& placement, const ButtonLook& look) {
+  if (!ui.controlsVisible()) {
+    // Hiding a held button ends its hold the way sliding off it does.
+    PointerEvents events;
+    events.left = target_.held();
+    target_.Reset();
+    return events;
+  }
+  ScreenRect rect = ui.canvas().ToScreen(placement);
+  PointerEvents events = target_.Update(ui.pointers(), rect, ui.claims());
+  DrawButton(ui, rect, look, events.held);
+  return events;
+}
+
+bool TapButton::Update(UiLayer& ui, const Placement& placement, const ButtonLook& look) {
+  if (!ui.controlsVisible()) {
+    target_.Reset();
+    return false;
+  }
+  ScreenRect rect = ui.canvas().ToScreen(placement);
+  PointerEvents events = target_.Update(ui.pointers(), rect, ui.claims());
+  DrawButton(ui, rect, look, events.held);
+  return events.released && events.releasedInside;
+}
+
+bool ImageSlot::Update(UiLayer& ui, const Placement& placement, const SlotLook& look) {
+  if (!ui.controlsVisible()) {
+    target_.Reset();
+    return false;
+  }
+  ScreenRect rect = ui.canvas().ToScreen(placement);
+  PointerEvents events = target_.Update(ui.pointers(), rect, ui.claims());
+  ImDrawList* dl = ui.controlsDrawList();
+  float rounding = rect.size().y * 0.12f;
+  dl->AddRectFilled(V(rect.min), V(rect.max), PackColour(events.held ? colours::kPanelPressed : colours::kPanel),
+                    rounding);
+  if (!look.empty) {
+    glm::vec2 inset = rect.size() * 0.14f;
+    dl->AddImage(reinterpret_cast<ImTextureID>(look.texture), V(rect.min + inset), V(rect.max - inset),
+                 V(look.uv.topLeft), V(look.uv.bottomRight), PackColour(look.tint));
+  }
+  if (look.selected) SelectionMarker(ui, placement);
+  return events.released && events.releasedInside;
+}
+
+void SelectionMarker(UiLayer& ui, const Placement& placement) {
+  ScreenRect rect = ui.canvas().ToScreen(placement);
+  float border = std::max(2.0f, ui.canvas().ToPixels(3));
+  glm::vec2 grow(border * 0.5f);
+  ui.controlsDrawList()->AddRect(V(rect.min - grow), V(rect.max + grow), PackColour(colours::kSelection),
+                                 rect.size().y * 0.14f, 0, border);
+}
+
+}  // namespace oak::ui

@@ -1,0 +1,266 @@
+#include "platform/ui/ui_layer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdarg>
+#include <cstdio>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_style.h"
+
+namespace oak::ui {
+
+static_assert(sizeof(ImWchar) == sizeof(uint16_t), "glyph ranges are stored as 16-bit code units");
+
+namespace {
+
+// Fonts are baked at twice their nominal size so that text stays crisp on screens up
+// to twice the reference canvas; larger screens magnify slightly.
+constexpr float kFontOversample = 2.0f;
+
+// Code points from here on come from the CJK font; everything below is DejaVu's.
+constexpr unsigned kFirstCjkCodePoint = 0x2E80;
+
+std::vector<uint16_t> CjkRangesOf(const std::vector<std::string>& texts) {
+  ImFontGlyphRangesBuilder builder;
+  for (const std::string& text : texts) {
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    while (s < end) {
+      unsigned c = 0;
+      int n = ImTextCharFromUtf8(&c, s, end);
+      if (n <= 0) break;
+      s += n;
+      if (c >= kFirstCjkCodePoint && c <= 0xFFFF) builder.AddChar(ImWchar(c));
+    }
+  }
+  ImVector<ImWchar> ranges;
+  builder.BuildRanges(&ranges);
+  if (ranges.Size <= 1) return {};  // only the terminating zero: no CJK text
+  return std::vector<uint16_t>(ranges.begin(), ranges.end());
+}
+
+std::string ReadFontOrWarn(const std::filesystem::path& path) {
+  try {
+    return ReadWholeFile(path);
+  } catch (const std::exception& e) {
+    Log::Warningf("UI font {} could not be read ({}); using the built-in font", path.string(), e.what());
+    return {};
+  }
+}
+
+void LogRecovery(void*, const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  Log::Warning(line);
+}
+
+}  // namespace
+
+UiLayer::UiLayer(SDL_Window* window, UiConfig config)
+    : window_(window), config_(std::move(config)), canvas_(config_.referenceSize) {
+  // ImGui keeps one global context; a second layer would silently share it.
+  if (ImGui::GetCurrentContext() != nullptr) throw std::logic_error("only one UiLayer may exist at a time");
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // window layout comes from code, never from a file in the working folder
+  io.LogFilename = nullptr;
+  BuildFonts();
+}
+
+std::unique_ptr<UiLayer> UiLayer::CreateHeadless(glm::vec2 displaySize, UiConfig config) {
+  std::unique_ptr<UiLayer> layer(new UiLayer(nullptr, std::move(config)));
+  layer->SetDisplaySize(displaySize);
+  return layer;
+}
+
+std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glContext, UiConfig config) {
+  if (window == nullptr) throw std::invalid_argument("UiLayer needs a window");
+  std::unique_ptr<UiLayer> layer(new UiLayer(window, std::move(config)));
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) throw std::runtime_error("ImGui SDL backend failed to start");
+  if (!ImGui_ImplOpenGL3_Init(layer->config_.glslVersion.c_str())) {
+    ImGui_ImplSDL2_Shutdown();
+    throw std::runtime_error("ImGui OpenGL backend failed to start");
+  }
+  layer->backendsStarted_ = true;
+  return layer;
+}
+
+UiLayer::~UiLayer() {
+  if (inFrame_) ImGui::EndFrame();
+  if (backendsStarted_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  ImGui::DestroyContext();
+}
+
+ImFont* UiLayer::AddFonts(float units) {
+  ImGuiIO& io = ImGui::GetIO();
+  float px = units * kFontOversample;
+  ImFont* font = nullptr;
+  if (!latinBytes_.empty()) {
+    static const ImWchar kLatinRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x2190, 0x21FF, 0};
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    font = io.Fonts->AddFontFromMemoryTTF(latinBytes_.data(), int(latinBytes_.size()), px, &cfg, kLatinRanges);
+  }
+  if (font == nullptr) {
+    ImFontConfig cfg;
+    cfg.SizePixels = px;
+    font = io.Fonts->AddFontDefault(&cfg);
+  }
+  if (!cjkBytes_.empty() && !cjkRanges_.empty()) {
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.MergeMode = true;
+    cfg.FontNo = 0;
+    io.Fonts->AddFontFromMemoryTTF(cjkBytes_.data(), int(cjkBytes_.size()), px, &cfg,
+                                   reinterpret_cast<const ImWchar*>(cjkRanges_.data()));
+  }
+  return font;
+}
+
+void UiLayer::BuildFonts() {
+  latinBytes_ = ReadFontOrWarn(config_.latinFont);
+  cjkRanges_ = CjkRangesOf(config_.cjkTexts);
+  if (!cjkRanges_.empty()) cjkBytes_ = ReadFontOrWarn(config_.cjkFont);
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  regular_ = AddFonts(config_.regularTextSize);
+  large_ = AddFonts(config_.largeTextSize);
+  if (!io.Fonts->Build()) throw std::runtime_error("UI font atlas could not be built");
+  io.FontDefault = regular_;
+}
+
+ImFont* UiLayer::font(FontSize size) const { return size == FontSize::Large ? large_ : regular_; }
+
+float UiLayer::fontUnits(FontSize size) const {
+  return size == FontSize::Large ? config_.largeTextSize : config_.regularTextSize;
+}
+
+ImFont* UiLayer::FontFor(float units) const {
+  return units > config_.regularTextSize * 1.25f ? large_ : regular_;
+}
+
+ImDrawList* UiLayer::controlsDrawList() const { return ImGui::GetBackgroundDrawList(); }
+
+bool UiLayer::ProcessEvent(const SDL_Event& event) {
+  if (!backendsStarted_) return false;
+  // Pointers reach ImGui through BeginFrame (see FeedImGuiMouse), so mouse buttons
+  // and motion are not passed here; keys, text and the wheel are.
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return false;
+    default:
+      break;
+  }
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  ImGuiIO& io = ImGui::GetIO();
+  bool keyboardEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  return keyboardEvent && io.WantTextInput;
+}
+
+void UiLayer::SetDisplaySize(glm::vec2 pixels) {
+  ImGui::GetIO().DisplaySize = ImVec2(pixels.x, pixels.y);
+  canvas_.SetWindowSize(pixels);
+}
+
+void UiLayer::FeedImGuiMouse() {
+  const Pointer* chosen = nullptr;
+  for (const Pointer& p : pointers_) {
+    bool active = p.down || p.pressedThisFrame || p.releasedThisFrame;
+    if (p.id == Input::kMousePointerId && (active || chosen == nullptr)) {
+      chosen = &p;
+      if (active) break;
+    } else if (active && (chosen == nullptr || chosen->id == Input::kMousePointerId)) {
+      chosen = &p;
+    }
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  if (chosen == nullptr) {
+    // A tap pressed and lifted within one frame left ImGui's button down; it must see
+    // the release where the finger was, or the tap would not click.
+    io.MousePos = mouseDown_ ? ImVec2(mousePos_.x, mousePos_.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = mouseDown_ = false;
+    return;
+  }
+  mousePos_ = chosen->position;
+  io.MousePos = ImVec2(mousePos_.x, mousePos_.y);
+  // A press and release within one frame still shows ImGui one frame of the button down.
+  mouseDown_ = chosen->down || (chosen->pressedThisFrame && !mouseDown_);
+  io.MouseDown[0] = mouseDown_;
+}
+
+void UiLayer::ApplyStyle() {
+  if (styledScale_ == canvas_.scale()) return;
+  styledScale_ = canvas_.scale();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style = DefaultStyle();
+  style.ScaleAllSizes(canvas_.scale());
+  ImGui::GetIO().FontGlobalScale = canvas_.scale() / kFontOversample;
+}
+
+void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
+  if (inFrame_) EndFrame();  // an update threw last frame; close it so the next one can start
+  pointers_.assign(pointers.begin(), pointers.end());
+  claims_.Clear();
+  ImGuiIO& io = ImGui::GetIO();
+  if (backendsStarted_) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    canvas_.SetWindowSize({io.DisplaySize.x, io.DisplaySize.y});
+  }
+  io.DeltaTime = std::max(deltaTime, 1e-4f);  // ImGui refuses a zero frame time
+  FeedImGuiMouse();
+  ApplyStyle();
+  ImGui::NewFrame();
+  inFrame_ = true;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin(kLayerWindowName, nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+}
+
+void UiLayer::EndFrame() {
+  if (!inFrame_) return;
+  ImGuiWindow* current = ImGui::GetCurrentWindowRead();
+  if (current != nullptr && std::string_view(current->Name) == kLayerWindowName) ImGui::End();
+  // Panels left open by an update that threw are closed here instead of tripping
+  // ImGui's stack checks.
+  ImGui::ErrorCheckEndFrameRecover(LogRecovery);
+  ImGui::Render();
+  inFrame_ = false;
+  if (backendsStarted_) {
+    bool wantText = ImGui::GetIO().WantTextInput;
+    if (wantText != textInputOn_) {
+      // Touch devices open their on-screen keyboard only while text input is on.
+      wantText ? SDL_StartTextInput() : SDL_StopTextInput();
+      textInputOn_ = wantText;
+    }
+  }
+}
+
+void UiLayer::Render() {
+  if (!backendsStarted_) return;
+  ImDrawData* data = ImGui::GetDrawData();
+  if (data != nullptr && data->Valid) ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+}  // namespace oak::ui

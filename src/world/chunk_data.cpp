@@ -1,0 +1,107 @@
+#include "world/chunk_data.h"
+
+#include <cassert>
+#include <stdexcept>
+
+#include "platform/core/log.h"
+#include "save/save_data_manager.h"
+#include "world/terrain.h"
+
+namespace oak {
+namespace {
+
+[[maybe_unused]] bool InChunk(int x, int y, int z) {
+  return x >= 0 && x < kChunkSize && y >= 0 && y < kChunkHeight && z >= 0 && z < kChunkSize;
+}
+
+// y of the highest non-air block of column (x, z) at or below top; 0 when there is none.
+uint8_t ScanDown(const BlockArray& blocks, int x, int z, int top) {
+  for (int y = top; y >= 0; --y) {
+    if (blocks[BlockIndex(x, y, z)] != BlockTypes::AIR) return uint8_t(y);
+  }
+  return 0;
+}
+
+}  // namespace
+
+ChunkData::ChunkData(Vec2i position_, int32_t worldSeed) : position(position_), saveData(position_), worldSeed_(worldSeed) {}
+
+void ChunkData::LoadTerrain() {
+  blocks = std::make_unique_for_overwrite<BlockArray>();
+  light = std::make_unique<LightArray>();
+  GenerateTerrain();
+  PlanStructures();
+  saveData = SaveDataManager::instance ? SaveDataManager::instance->Load(position) : ChunkSaveData(position);
+  terrainReady = true;
+}
+
+void ChunkData::GenerateTerrain() { oak::GenerateTerrain(position, *blocks); }
+
+void ChunkData::StartDetailsLoading(ChunkData* front_, ChunkData* left_, ChunkData* back_, ChunkData* right_) {
+  front = front_;
+  left = left_;
+  back = back_;
+  right = right_;
+  LoadDetails();
+  startedLoadingDetails = true;
+}
+
+void ChunkData::LoadDetails() {
+  WriteStructures();
+  front = left = back = right = nullptr;
+  ReplaySavedChanges();
+  for (int x = 0; x < kChunkSize; ++x) {
+    for (int z = 0; z < kChunkSize; ++z) highestNonAirBlock[x * kChunkSize + z] = ScanDown(*blocks, x, z, kChunkHeight - 1);
+  }
+  chunkReady = true;
+}
+
+// A damaged change file can hold any byte in any field. Such records are not applied (an x
+// or z above 15 would write outside the chunk; an unknown id has no light or texture) but
+// stay in the list, so the next save writes them back unchanged.
+void ChunkData::ReplaySavedChanges() {
+  for (const ChunkSaveData::C& c : saveData.changes) {
+    if (c.x >= kChunkSize || c.z >= kChunkSize) {
+      Log::Warningf("Skipping saved change at ({}, {}, {}) in chunk {}: outside the chunk", c.x, c.y, c.z, position);
+      continue;
+    }
+    if (!BlockTypes::IsKnown(c.b)) {
+      Log::Warningf("Skipping saved change at ({}, {}, {}) in chunk {}: unknown block id {}", c.x, c.y, c.z, position, c.b);
+      continue;
+    }
+    (*blocks)[BlockIndex(c.x, c.y, c.z)] = c.b;
+    const Vec3i cell(c.x, c.y, c.z);
+    const uint8_t level = BlockTypes::lightLevel.at(c.b);
+    if (level != 0) {
+      lightSources[cell] = level;
+    } else {
+      lightSources.erase(cell);
+    }
+  }
+}
+
+void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
+  if (!chunkReady) throw std::runtime_error("Chunk has not finished loading");
+  assert(InChunk(x, y, z) && "Modify takes chunk-local coordinates");
+  uint8_t& highest = highestNonAirBlock[x * kChunkSize + z];
+  Log::Debugf("Current highest block at {}x{} is {}", x, z, highest);
+  saveData.changes.emplace_back(uint8_t(x), uint8_t(y), uint8_t(z), blockType);
+  (*blocks)[BlockIndex(x, y, z)] = blockType;
+  if (blockType != BlockTypes::AIR) {
+    highest = std::max<uint8_t>(highest, uint8_t(y));
+  } else if (highest == y) {
+    highest = ScanDown(*blocks, x, z, y);
+  }
+  Log::Debugf("New highest block at {}x{} is {}", x, z, highest);
+}
+
+void ChunkData::Unload() {
+  if (isDirty && SaveDataManager::instance) SaveDataManager::instance->Save(saveData);
+}
+
+LightArray& ChunkData::NewLights() {
+  light = std::make_unique<LightArray>();
+  return *light;
+}
+
+}  // namespace oak

@@ -91,6 +91,7 @@ class ChunkData {
   void PlanStructures();     // step 4 of LoadTerrain; world/structure_plan.cpp
   void WriteStructures();    // step 1 of LoadDetails; world/structure_plan.cpp
   void LoadDetails();
+  void ReplaySavedChanges();  // step 3 of LoadDetails
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 
   int32_t worldSeed_;

@@ -26,7 +26,8 @@ class Structure {
 
   // Builds the templates anew, one per type in ascending order.
   static void Initialize();
-  // The changes of one structure instance. For WELL the shared template itself.
+  // The changes of one structure instance. For WELL the shared template itself; for the
+  // others a per-thread list that the next Generate on the same thread replaces.
   // Throws std::out_of_range for a type without a template (before Initialize).
   static const std::vector<Change>& Generate(Type type, int32_t seed);
   static bool OverwritesEverything(Type type) { return type != Type::OAK_TREE; }

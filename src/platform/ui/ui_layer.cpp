@@ -215,6 +215,22 @@ void UiLayer::ApplyStyle() {
   ImGui::GetIO().FontGlobalScale = canvas_.scale() / kFontOversample;
 }
 
+void UiLayer::ClaimPressesOverPanels() {
+  // Panels and menus lie above our controls, for pointers as well as for the eye: a
+  // press on a panel (seen where the panel was last frame) reaches no control below.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const Pointer& p : pointers_) {
+    if (!p.pressedThisFrame) continue;
+    for (const ImGuiWindow* w : g.Windows) {
+      if (!w->WasActive || w->IsFallbackWindow || w->Hidden || std::string_view(w->Name) == kLayerWindowName) continue;
+      if (w->Rect().Contains(ImVec2(p.position.x, p.position.y))) {
+        claims_.Claim(p.id);
+        break;
+      }
+    }
+  }
+}
+
 void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
   if (inFrame_) EndFrame();  // an update threw last frame; close it so the next one can start
   pointers_.assign(pointers.begin(), pointers.end());
@@ -230,6 +246,7 @@ void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
   ApplyStyle();
   ImGui::NewFrame();
   inFrame_ = true;
+  ClaimPressesOverPanels();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::Begin(kLayerWindowName, nullptr,

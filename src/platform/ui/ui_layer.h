@@ -101,6 +101,7 @@ class UiLayer {
   void BuildFonts();
   ImFont* AddFonts(float units);
   void FeedImGuiMouse();
+  void ClaimPressesOverPanels();
   void ApplyStyle();
 
   SDL_Window* window_ = nullptr;

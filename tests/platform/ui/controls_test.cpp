@@ -140,3 +140,30 @@ TEST_F(ControlsTest, TapButtonAndSlotClickOnReleaseOverThem) {
 
 }  // namespace
 }  // namespace oak::ui
+
+namespace oak::ui {
+namespace {
+
+TEST_F(ControlsTest, APanelAboveAControlTakesThePress) {
+  TapButton below;
+  const Placement place{Anchor::Centre, {0, 0}, {100, 100}};
+  bool buttonClicked = false, tapClicked = false;
+  auto frame = [&] {
+    Frame([&] {
+      tapClicked = below.Update(*ui, place);
+      BeginPanel(*ui, "##menu", {Anchor::Centre, {0, 0}, {300, 200}});
+      buttonClicked = Button(*ui, "OK", place);
+      EndPanel();
+    });
+  };
+  frame();  // the panel exists from the frame before the press
+  script.Down(1, {640, 360});
+  frame();
+  script.Up(1);
+  frame();
+  EXPECT_TRUE(buttonClicked);
+  EXPECT_FALSE(tapClicked);
+}
+
+}  // namespace
+}  // namespace oak::ui

@@ -77,7 +77,12 @@ UiLayer::UiLayer(SDL_Window* window, UiConfig config)
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window layout comes from code, never from a file in the working folder
   io.LogFilename = nullptr;
-  BuildFonts();
+  try {
+    BuildFonts();
+  } catch (...) {
+    ImGui::DestroyContext();  // the destructor does not run for a half-made layer
+    throw;
+  }
 }
 
 std::unique_ptr<UiLayer> UiLayer::CreateHeadless(glm::vec2 displaySize, UiConfig config) {
@@ -99,7 +104,7 @@ std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glCo
 }
 
 UiLayer::~UiLayer() {
-  if (inFrame_) ImGui::EndFrame();
+  EndFrame();
   if (backendsStarted_) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -134,9 +139,11 @@ ImFont* UiLayer::AddFonts(float units) {
 }
 
 void UiLayer::BuildFonts() {
-  latinBytes_ = ReadFontOrWarn(config_.latinFont);
+  latinBytes_ = !config_.latinFontBytes.empty() ? std::move(config_.latinFontBytes) : ReadFontOrWarn(config_.latinFont);
   cjkRanges_ = CjkRangesOf(config_.cjkTexts);
-  if (!cjkRanges_.empty()) cjkBytes_ = ReadFontOrWarn(config_.cjkFont);
+  if (!cjkRanges_.empty()) {
+    cjkBytes_ = !config_.cjkFontBytes.empty() ? std::move(config_.cjkFontBytes) : ReadFontOrWarn(config_.cjkFont);
+  }
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   regular_ = AddFonts(config_.regularTextSize);

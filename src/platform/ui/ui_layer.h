@@ -44,6 +44,10 @@ struct UiConfig {
   std::filesystem::path latinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   // A .ttc collection; its first face is used.
   std::filesystem::path cjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  // Font files already read (e.g. from an app package, where plain file reads do not
+  // reach); when set they are used instead of the paths.
+  std::string latinFontBytes{};
+  std::string cjkFontBytes{};
   // Nominal text heights in canvas units.
   float regularTextSize = 20;
   float largeTextSize = 40;

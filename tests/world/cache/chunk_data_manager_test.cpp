@@ -1,0 +1,253 @@
+#include "world/chunk_data_manager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/noise/noise.h"
+#include "save/save_data_manager.h"
+
+namespace oak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSeed = 424242;
+
+std::set<Vec2i> Footprint(Vec2i p) {
+  std::set<Vec2i> out;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dz = -2; dz <= 2; ++dz)
+      if (std::abs(dx) + std::abs(dz) <= 3) out.insert(p + Vec2i(dx, dz));
+  return out;
+}
+
+class ChunkDataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BlockTypes::Initialize();
+    Structure::Initialize();
+    SetNoiseSeed(kSeed);
+    dataDir = fs::temp_directory_path() /
+              ("oak_cdm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    save = std::make_unique<SaveDataManager>(dataDir);
+    save->Initialize({"W", kSeed});
+  }
+  void TearDown() override {
+    save.reset();
+    fs::remove_all(dataDir);
+  }
+
+  fs::path ChunkFile(Vec2i p) const { return save->worldDirectory() / SaveDataManager::GetFileName(p); }
+  std::set<Vec2i> Keys() const {
+    std::set<Vec2i> keys;
+    for (const auto& [p, chunk] : manager.data) keys.insert(p);
+    return keys;
+  }
+  // Load, then Update until the square is ready.
+  void LoadReady(Vec2i p) {
+    for (int i = 0; i < 3 && !manager.Load(p); ++i) manager.Update();
+    ASSERT_TRUE(manager.Load(p));
+  }
+
+  fs::path dataDir;
+  std::unique_ptr<SaveDataManager> save;
+  ChunkDataManager manager{kSeed};
+};
+
+TEST_F(ChunkDataManagerTest, FirstLoadCreates21Queues9ThenReadyThenQueueEmpties) {
+  const Vec2i p(3, -2);
+  EXPECT_FALSE(manager.Load(p));
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 21);
+  EXPECT_EQ(Keys(), Footprint(p));
+  EXPECT_EQ(manager.loadQueue.size(), 9u);
+  for (const auto& [q, chunk] : manager.data) {
+    EXPECT_TRUE(chunk->terrainReady);
+    EXPECT_EQ(chunk->references, std::unordered_set<Vec2i>{p});
+  }
+  manager.Update();
+  EXPECT_TRUE(manager.Load(p));
+  EXPECT_EQ(manager.loadQueue.size(), 9u) << "ready positions leave the queue in the next Update";
+  manager.Update();
+  EXPECT_TRUE(manager.loadQueue.empty());
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 21) << "ring chunks with terrain only are counted too";
+  EXPECT_FALSE(manager.data.at(p + Vec2i(2, 0))->chunkReady);
+}
+
+TEST_F(ChunkDataManagerTest, UnloadingOneOfTwoAdjacentPositionsKeepsWhatTheOtherNeeds) {
+  // Diagonal neighbours: a's corner chunk (-1, -1) is ready and outside b's footprint.
+  const Vec2i a(0, 0), b(1, 1);
+  LoadReady(a);
+  LoadReady(b);
+  std::set<Vec2i> both = Footprint(a);
+  both.merge(Footprint(b));
+  EXPECT_EQ(Keys(), both);
+  // (-1, -1) is needed by a only, (0, 0) by both; both are changed.
+  manager.Modify({-1, -1}, 1, 100, 1, BlockTypes::PLANKS_OAK);
+  manager.Modify({0, 0}, 2, 100, 2, BlockTypes::PLANKS_OAK);
+  manager.UnloadChunk(a);
+  EXPECT_EQ(Keys(), Footprint(b));
+  EXPECT_EQ(fs::file_size(ChunkFile({-1, -1})), 4u);
+  EXPECT_FALSE(fs::exists(ChunkFile({0, 0})));
+  EXPECT_FALSE(fs::exists(ChunkFile({-2, 0}))) << "an unchanged chunk writes nothing";
+  for (const auto& [q, chunk] : manager.data) EXPECT_EQ(chunk->references, std::unordered_set<Vec2i>{b}) << q;
+  manager.UnloadChunk(b);
+  EXPECT_TRUE(manager.data.empty());
+  EXPECT_EQ(fs::file_size(ChunkFile({0, 0})), 4u);
+}
+
+TEST_F(ChunkDataManagerTest, UnloadingTheOnlyPositionEmptiesData) {
+  LoadReady({-5, 7});
+  manager.Update();
+  manager.UnloadChunk({-5, 7});
+  EXPECT_TRUE(manager.data.empty());
+  EXPECT_TRUE(manager.loadQueue.empty());
+  EXPECT_EQ(fs::directory_iterator(save->worldDirectory())->path().filename(), "Info.json");
+}
+
+TEST_F(ChunkDataManagerTest, GetBlockStepsIntoNeighboursAndAnswersAirOutsideTheHeight) {
+  LoadReady({0, 0});
+  const ChunkData& east = *manager.data.at({1, 0});
+  const ChunkData& west = *manager.data.at({-1, 0});
+  const ChunkData& north = *manager.data.at({0, 1});
+  for (int y : {0, 40, 70, 100}) {
+    EXPECT_EQ(manager.GetBlock({0, 0}, 16, y, 3), east.GetBlock(0, y, 3));
+    EXPECT_EQ(manager.GetBlock({0, 0}, -1, y, 3), west.GetBlock(15, y, 3));
+    EXPECT_EQ(manager.GetBlock({0, 0}, 4, y, 16), north.GetBlock(4, y, 0));
+    EXPECT_EQ(manager.GetBlock({0, 0}, 4, y, 5), manager.data.at({0, 0})->GetBlock(4, y, 5));
+  }
+  EXPECT_EQ(manager.GetBlock({0, 0}, 0, 0, 0), BlockTypes::BEDROCK);
+  EXPECT_EQ(manager.GetBlock({0, 0}, 0, -1, 0), BlockTypes::AIR);
+  EXPECT_EQ(manager.GetBlock({0, 0}, 0, 256, 0), BlockTypes::AIR);
+}
+
+TEST_F(ChunkDataManagerTest, ReadsAndChangesOfChunksThatAreNotReadyFail) {
+  manager.Load({0, 0});
+  try {
+    manager.GetBlock({2, 0}, 1, 1, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Chunk (2, 0) is not ready");
+  }
+  EXPECT_THROW(manager.GetBlock({40, -3}, 1, 1, 1), std::runtime_error);
+  try {
+    manager.Modify({0, 0}, 1, 100, 1, BlockTypes::GLOWSTONE);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Chunk has not finished loading");
+  }
+  const ChunkData& chunk = *manager.data.at({0, 0});
+  EXPECT_FALSE(chunk.isDirty);
+  EXPECT_TRUE(chunk.lightSources.empty());
+  EXPECT_TRUE(chunk.saveData.changes.empty());
+}
+
+TEST_F(ChunkDataManagerTest, GlowstoneAddsAndAirRemovesALightSource) {
+  LoadReady({0, 0});
+  ChunkData& chunk = *manager.data.at({0, 0});
+  LogCapture log;
+  manager.Modify({0, 0}, 3, 90, 4, BlockTypes::GLOWSTONE);
+  EXPECT_EQ(log.Count("LightSource added (11)"), 1);
+  EXPECT_EQ(chunk.lightSources.at({3, 90, 4}), 14);
+  EXPECT_TRUE(chunk.isDirty);
+  log.Clear();
+  manager.Modify({0, 0}, 3, 90, 4, BlockTypes::AIR);
+  EXPECT_EQ(log.Count("LightSource removed"), 1);
+  EXPECT_TRUE(chunk.lightSources.empty());
+  log.Clear();
+  manager.Modify({0, 0}, 5, 90, 5, BlockTypes::AIR);
+  EXPECT_EQ(log.CountContaining("LightSource"), 0);
+  EXPECT_EQ(chunk.saveData.changes.size(), 3u);
+}
+
+TEST_F(ChunkDataManagerTest, ThreeChangesToOneCellSaveTwelveBytesAndReloadToTheThird) {
+  LoadReady({-1, -1});
+  manager.Modify({-1, -1}, 8, 120, 8, BlockTypes::GLOWSTONE);
+  manager.Modify({-1, -1}, 8, 120, 8, BlockTypes::DIRT);
+  manager.Modify({-1, -1}, 8, 120, 8, BlockTypes::GLOWSTONE);
+  manager.UnloadChunk({-1, -1});
+  EXPECT_EQ(fs::file_size(save->worldDirectory() / "R.-1.-1.bin"), 12u);
+  LoadReady({-1, -1});
+  const ChunkData& chunk = *manager.data.at({-1, -1});
+  EXPECT_EQ(chunk.GetBlock(8, 120, 8), BlockTypes::GLOWSTONE);
+  EXPECT_EQ(chunk.lightSources.size(), 1u);
+  EXPECT_EQ(chunk.Highest(8, 8), 120);
+}
+
+TEST_F(ChunkDataManagerTest, AFelledTreeStaysFelledAfterReloading) {
+  // The first chunk near the origin that grows a tree.
+  Vec2i where;
+  std::optional<ChunkData::StructureInfo> tree;
+  for (int x = 0; x < 40 && !tree; x += 3) {
+    where = {x, 0};
+    LoadReady(where);
+    for (const auto& s : manager.data.at(where)->structures)
+      if (s.type == Structure::Type::OAK_TREE && !tree &&
+          manager.GetBlock(where, s.position.x, s.position.y, s.position.z) == BlockTypes::LOG_OAK) {
+        tree = s;
+      }
+    if (!tree) manager.UnloadChunk(where);
+  }
+  ASSERT_TRUE(tree);
+  const Vec3i trunk = tree->position;
+  manager.Modify(where, trunk.x, trunk.y, trunk.z, BlockTypes::AIR);
+  manager.UnloadChunk(where);
+  ASSERT_TRUE(manager.data.empty());
+  LoadReady(where);
+  EXPECT_EQ(manager.GetBlock(where, trunk.x, trunk.y, trunk.z), BlockTypes::AIR);
+  const auto& plan = manager.data.at(where)->structures;
+  EXPECT_NE(std::find(plan.begin(), plan.end(), *tree), plan.end()) << "the tree is still planned, and felled";
+}
+
+TEST_F(ChunkDataManagerTest, SameSeedAndPositionGiveTheSamePlanAndBlocks) {
+  LoadReady({6, 6});
+  ChunkDataManager other(kSeed);
+  ASSERT_FALSE(other.Load({6, 6}));
+  other.Update();
+  ASSERT_TRUE(other.Load({6, 6}));
+  for (const Vec2i q : {Vec2i(6, 6), Vec2i(7, 6), Vec2i(5, 5)}) {
+    EXPECT_EQ(manager.data.at(q)->structures, other.data.at(q)->structures) << q;
+    EXPECT_TRUE(manager.data.at(q)->GetBlocks() == other.data.at(q)->GetBlocks()) << q;
+    EXPECT_EQ(manager.data.at(q)->highestNonAirBlock, other.data.at(q)->highestNonAirBlock) << q;
+  }
+}
+
+TEST_F(ChunkDataManagerTest, SaveAllWritesDirtyChunksAndKeepsThem) {
+  LoadReady({0, 0});
+  manager.Modify({1, 0}, 0, 200, 0, BlockTypes::STONE);
+  manager.Modify({0, -1}, 0, 200, 0, BlockTypes::STONE);
+  LogCapture log;
+  manager.SaveAll();
+  EXPECT_EQ(log.Count("SaveManager saved changes to chunk (0, -1)"), 1);
+  EXPECT_EQ(log.Count("SaveManager saved changes to chunk (1, 0)"), 1);
+  EXPECT_EQ(log.CountContaining("saved changes"), 2);
+  EXPECT_TRUE(fs::exists(ChunkFile({1, 0})));
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 21);
+}
+
+TEST_F(ChunkDataManagerTest, ALoadThatFailsPartWayTakesItsReferencesBack) {
+  LoadReady({0, 0});
+  manager.Update();
+  // A folder where a change file should be makes that chunk's terrain loading fail.
+  fs::create_directories(ChunkFile({3, 0}));
+  EXPECT_THROW(manager.Load({1, 0}), std::runtime_error);
+  EXPECT_EQ(Keys(), Footprint({0, 0}));
+  for (const auto& [q, chunk] : manager.data) EXPECT_EQ(chunk->references, std::unordered_set<Vec2i>{Vec2i(0, 0)}) << q;
+  EXPECT_TRUE(manager.loadQueue.empty());
+  fs::remove_all(ChunkFile({3, 0}));
+  LoadReady({1, 0});
+  std::set<Vec2i> both = Footprint({0, 0});
+  both.merge(Footprint({1, 0}));
+  EXPECT_EQ(Keys(), both);
+}
+
+}  // namespace
+}  // namespace oak

@@ -1,0 +1,151 @@
+#include "core/game_manager.h"
+
+#include <chrono>
+
+#include <glm/vec4.hpp>
+
+#include "audio/audio_manager.h"
+#include "core/ui.h"
+#include "core/world.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gfx/png.h"
+#include "platform/gfx/renderer.h"
+#include "platform/services/services.h"
+#include "render/chunk_manager.h"
+#include "save/save_data_manager.h"
+#include "world/structure.h"
+
+namespace oak {
+
+GameManager* GameManager::instance = nullptr;
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+  instance = this;
+  Initialize();
+  BlockTypes::Initialize();
+  textureMapper = std::make_unique<TextureMapper>();
+  audioManager = AudioManager::instance;
+  CreateTextures();
+  Structure::Initialize();
+  InitializeWorld(testWorld);
+  if (ui) ui->Initialize();
+  PublishSkyValues();
+}
+
+void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(engine().dataDir()); }
+
+void GameManager::CreateTextures() {
+  auto* renderer = engine().devices().renderer;
+  if (!renderer || renderer->isNull()) return;
+  const gfx::Image atlas = gfx::ReadPng(assetsFolder / "textures" / "atlas.png");
+  textures = renderer->CreateTexture(atlas, {.mipLevels = 5, .pointFiltering = true});
+  renderer->SetGlobalTexture("_BlockTextures", textures);
+}
+
+void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  const WorldInfo info = saveDataManager->Initialize(worldInfo);
+  auto* renderer = engine().devices().renderer;
+  mainCamera = renderer ? &renderer->camera() : &ownCamera_;
+  world->mainCamera = mainCamera;
+  world->Initialize(info, gameSettings, *textureMapper);
+}
+
+void GameManager::PublishSkyValues() {
+  auto* renderer = engine().devices().renderer;
+  if (!renderer) return;
+  const auto colour = [](const float (&c)[4]) { return glm::vec4(c[0], c[1], c[2], c[3]); };
+  renderer->SetGlobalColor("_SkyColorTop", colour(kSkyColorTop));
+  renderer->SetGlobalColor("_SkyColorHorizon", colour(kSkyColorHorizon));
+  renderer->SetGlobalColor("_SkyColorBottom", colour(kSkyColorBottom));
+  renderer->SetGlobalFloat("_MinLightLevel", gameSettings.minimumLightLevel);
+}
+
+void GameManager::Update() {
+  ChooseMusic();
+  if (isInStartup && world->chunkManager->StartupFinished()) {
+    world->chunkManager->isInStartup = false;
+    isInStartup = false;
+    if (ui && ui->loadingScreen) ui->loadingScreen->SetVisible(false);
+    if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+  }
+  if (ui) ui->UpdateUI();
+  DebugStuff();
+  if (auto* services = engine().devices().services; services && !services->IsNetworkReachable()) {
+    NoInternetWindow = true;
+    Log::Warning("Error. Check internet connection!");
+  } else {
+    NoInternetWindow = false;
+  }
+}
+
+void GameManager::ChooseMusic() {
+  if (!audioManager) return;
+  const auto& game = audioManager->music.game.clips;
+  if (audioManager->IsPlayingMusic()) {
+    if (!isInStartup && audioManager->musicPlaylist != &game) audioManager->PlayNewPlaylist(game);
+  } else {
+    audioManager->PlayNewPlaylist(isInStartup ? audioManager->music.menu.clips : game);
+  }
+}
+
+void GameManager::DebugStuff() {
+  if (engine().input().GetKeyDown(Key::F4)) TakeScreenshot360();
+}
+
+void GameManager::TakeScreenshot360() {
+  auto* renderer = engine().devices().renderer;
+  if (!renderer) return;
+  try {
+    const gfx::Image picture = renderer->Capture360(mainCamera->position, 4096, 4096, 2048);
+    const auto file = engine().dataDir() / (std::to_string(TimeStamp()) + ".png");
+    gfx::WritePng(file, picture);
+    Log::Debugf("360-degree screenshot written to {}", file.string());
+  } catch (const std::exception& e) {
+    Log::Warningf("The 360-degree screenshot was not saved: {}", e.what());
+  }
+}
+
+int64_t GameManager::TimeStamp() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void GameManager::ShowAdsByClickCount() {
+  if (AdsClicksRemaining == HowManyClicksToShowAds) {
+    if (auto* services = engine().devices().services) services->ShowNativeAd();
+    AdsClicksRemaining = 0;
+  } else {
+    ++AdsClicksRemaining;
+  }
+}
+
+void GameManager::ReloadScene() {
+  SaveChangedChunks();
+  engine().LoadScene(scene().buildIndex());
+}
+
+void GameManager::SaveChangedChunks() {
+  if (!world || !world->initialized || !world->chunkManager || !world->chunkManager->chunkDataManager) return;
+  try {
+    world->chunkManager->chunkDataManager->SaveAll();
+  } catch (const std::exception& e) {
+    Log::Warningf("Changes could not be saved: {}", e.what());
+  }
+}
+
+void GameManager::OnApplicationQuit() { SaveChangedChunks(); }
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) SaveChangedChunks();
+}
+
+void GameManager::OnDestroy() { SaveChangedChunks(); }
+
+}  // namespace oak

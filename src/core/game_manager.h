@@ -1,0 +1,83 @@
+#pragma once
+// The controller of the game scene: brings every subsystem up in a fixed order at start,
+// then every frame chooses the music, ends start-up when the start-up square is built,
+// updates the in-game interface, serves the debug keys and watches the network.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "blocks/texture_mapper.h"
+#include "core/game_settings.h"
+#include "platform/core/behaviour.h"
+#include "platform/gfx/camera.h"
+#include "save/world_info.h"
+
+namespace oak {
+
+class AudioManager;
+class SaveDataManager;
+class UI;
+class World;
+
+class GameManager : public Behaviour {
+ public:
+  static GameManager* instance;
+
+  GameManager();
+  ~GameManager() override;
+
+  void Start() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused);
+  void OnDestroy() override;
+
+  // Milliseconds since 1970-01-01 00:00 UTC.
+  static int64_t TimeStamp();
+  // An advert at every (HowManyClicksToShowAds + 1)-th click, counting from 0.
+  void ShowAdsByClickCount();
+  // Loads the active scene again by its build index.
+  void ReloadScene();
+  // Writes every changed chunk's change list, keeping the chunks loaded (quit, scene end,
+  // the app sent to the background): edits in loaded chunks would be lost otherwise.
+  void SaveChangedChunks();
+
+  // Set up by the scene.
+  World* world = nullptr;
+  GameSettings gameSettings;
+  UI* ui = nullptr;
+  WorldInfo testWorld{"World", 0};
+  std::filesystem::path assetsFolder;  // holds textures/atlas.png
+  int32_t HowManyClicksToShowAds = 3;
+  int32_t AdsClicksRemaining = 0;
+  bool isInStartup = true;
+
+  // Made at start.
+  std::unique_ptr<SaveDataManager> saveDataManager;
+  std::unique_ptr<TextureMapper> textureMapper;
+  AudioManager* audioManager = nullptr;
+  uint32_t textures = 0;  // the prepared atlas (a renderer texture id), 0 before start or headless
+  bool NoInternetWindow = false;  // shown while the network is unreachable
+  // The camera the world streams around; the renderer's camera when there is one.
+  gfx::Camera* mainCamera = nullptr;
+
+  // Sky colours and the light floor published at start.
+  static constexpr float kSkyColorTop[4] = {0.7692239f, 0.7906416f, 0.8113208f, 1};
+  static constexpr float kSkyColorHorizon[4] = {0.3632075f, 0.6424405f, 1, 1};
+  static constexpr float kSkyColorBottom[4] = {0.1632253f, 0.2146282f, 0.2641509f, 1};
+
+ private:
+  void Initialize();
+  void CreateTextures();
+  void InitializeWorld(const WorldInfo& worldInfo);
+  void PublishSkyValues();
+  void ChooseMusic();
+  void DebugStuff();
+  void TakeScreenshot360();
+
+  gfx::Camera ownCamera_;  // stands in when there is no renderer
+  bool saved_ = false;
+};
+
+}  // namespace oak

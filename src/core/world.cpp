@@ -1,0 +1,81 @@
+#include "core/world.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <unistd.h>
+
+#include "core/game_settings.h"
+#include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "platform/core/random.h"
+#include "platform/noise/noise.h"
+#include "render/chunk_manager.h"
+#include "save/save_data_manager.h"
+
+namespace oak {
+
+World* World::activeWorld = nullptr;
+
+World::~World() {
+  if (activeWorld == this) activeWorld = nullptr;
+}
+
+void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings, const TextureMapper& textureMapper) {
+  info = worldInfo;
+  if (info.seed == 0) {
+    info.seed = GenerateSeed();
+    // A seed chosen here but never stored would give the world new terrain under its
+    // saved changes at every start; keep it.
+    if (SaveDataManager::instance) {
+      try {
+        SaveDataManager::instance->StoreWorldInfo(info);
+      } catch (const std::exception& e) {
+        Log::Warningf("Could not keep the new seed of world {}: {}", info.name, e.what());
+      }
+    }
+  }
+  activeWorld = this;
+  chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
+  SetNoiseSeed(info.seed);
+  initialized = true;
+}
+
+int32_t World::GenerateSeed() {
+  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  const uint32_t sum = uint32_t(ticks.count()) + uint32_t(::getpid());
+  return Random(int32_t(sum)).Next();
+}
+
+void World::LateUpdate() {
+  if (!initialized) return;
+  debugText = "Seed: " + std::to_string(info.seed);
+  const glm::vec3 position = mainCamera ? mainCamera->position : glm::vec3(0);
+  const glm::vec3 forward = mainCamera ? mainCamera->Forward() : glm::vec3(0, 0, 1);
+  chunkManager->UpdateChunks(position, forward, debugText);
+}
+
+int32_t World::ToChunk(int32_t coordinate) { return int32_t(std::floor(float(coordinate) * 0.0625f)); }
+
+BlockId World::GetBlock(int32_t x, int32_t y, int32_t z) {
+  if (!initialized) return BlockTypes::AIR;
+  if (y < 0 || y > 255) {
+    Log::Warning("This is outside build limit");
+    return BlockTypes::AIR;
+  }
+  const Vec2i chunk(ToChunk(x), ToChunk(z));
+  return chunkManager->GetBlock(chunk, x - 16 * chunk.x, y, z - 16 * chunk.y);
+}
+
+bool World::Modify(int32_t x, int32_t y, int32_t z, BlockId blockType) {
+  if (!initialized) return false;
+  if (y < 0 || y > 255) {
+    Log::Warning("This is outside build limit");
+    return false;
+  }
+  const Vec2i chunk(ToChunk(x), ToChunk(z));
+  return chunkManager->Modify(chunk, x - 16 * chunk.x, y, z - 16 * chunk.y, blockType);
+}
+
+}  // namespace oak

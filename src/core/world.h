@@ -1,0 +1,51 @@
+#pragma once
+// The active world as the rest of the game sees it: its description and seed, block reads
+// and changes in world coordinates, and the chunk update that runs after every other
+// per-frame update.
+
+#include <cstdint>
+#include <string>
+
+#include "blocks/block_types.h"
+#include "platform/core/behaviour.h"
+#include "save/world_info.h"
+
+namespace oak {
+
+class ChunkManager;
+class TextureMapper;
+struct GameSettings;
+namespace gfx { struct Camera; }
+
+class World : public Behaviour {
+ public:
+  static World* activeWorld;
+
+  ~World() override;
+
+  // Picks a seed when info.seed is 0 (and keeps it in the world's Info.json, so the world
+  // keeps its terrain), starts the chunk manager and seeds the noise.
+  void Initialize(const WorldInfo& info, const GameSettings& settings, const TextureMapper& textureMapper);
+
+  void LateUpdate() override;
+
+  // Reads give AIR and changes are refused before Initialize; heights outside [0, 255]
+  // are refused with the warning "This is outside build limit". A chunk without a mesh
+  // throws "Chunk is not available".
+  BlockId GetBlock(int32_t x, int32_t y, int32_t z);
+  bool Modify(int32_t x, int32_t y, int32_t z, BlockId blockType);
+
+  // World coordinate to chunk: floor(x * 0.0625) in single precision.
+  static int32_t ToChunk(int32_t coordinate);
+
+  WorldInfo info;
+  gfx::Camera* mainCamera = nullptr;     // set up by the scene; streaming follows it
+  ChunkManager* chunkManager = nullptr;    // set up by the scene
+  bool initialized = false;
+  std::string debugText;
+
+ private:
+  static int32_t GenerateSeed();
+};
+
+}  // namespace oak

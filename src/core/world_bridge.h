@@ -1,0 +1,48 @@
+#pragma once
+// Hands the world to the devices each frame: built chunk meshes to the renderer and the
+// block grid of built chunks to the physics layer, which sees exactly the chunks that
+// have a mesh (none before a chunk's first build, none after its unload).
+
+#include <cstdint>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/physics/cell_query.h"
+
+namespace oak {
+
+class ChunkData;
+class ChunkManager;
+class World;
+
+class ChunkCellQuery : public physics::CellQuery {
+ public:
+  explicit ChunkCellQuery(const ChunkManager& chunks) : chunks_(chunks) {}
+  physics::CellKind Cell(int x, int y, int z) const override;
+
+ private:
+  const ChunkData* Lookup(Vec2i chunk) const;
+
+  const ChunkManager& chunks_;
+  // Rays and sweeps read runs of cells in one chunk; one cached lookup saves most hashing.
+  mutable Vec2i cachedChunk_{INT32_MIN, INT32_MIN};
+  mutable const ChunkData* cachedData_ = nullptr;
+  mutable uint64_t cachedVersion_ = ~0ull;
+};
+
+// Added to the scene after the World, so its LateUpdate sees this frame's chunk update.
+class WorldBridge : public Behaviour {
+ public:
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  World* world = nullptr;
+
+ private:
+  void SyncMeshes();
+  void InstallCellQuery();
+
+  std::unique_ptr<ChunkCellQuery> cellQuery_;
+};
+
+}  // namespace oak

@@ -63,35 +63,45 @@ SeededTable g_table = MakeTable(0);
 // Exact floor for the skewed coordinates (a plain cast rounds toward zero).
 inline int FloorToInt(float v) {
   const int i = int(v);
-  return float(i) > v ? i - 1 : i;
+  return i - int(float(i) > v);
 }
 
-inline float Grad2(int hash, float x, float y) {
-  const int h = hash & 7;
-  const float u = h < 4 ? x : y;
-  const float v = h < 4 ? y : x;
-  return ((h & 1) ? -u : u) + ((h & 2) ? -2.0f * v : 2.0f * v);
-}
+// Gradients as signed unit multipliers, indexed by the low bits of a corner hash. The dot
+// product keeps the order of the two-term form (plus or minus u, plus or minus v): the one
+// zero term adds a signed zero, which changes no value, and a sum of two terms does not
+// depend on their order. Looking the multipliers up instead of branching on the hash keeps
+// the unpredictable hash bits out of the branch predictor.
+struct Gradient2 {
+  float gx, gy;
+};
 
-inline float Grad3(int hash, float x, float y, float z) {
-  const int h = hash & 15;
-  const float u = h < 8 ? x : y;
-  const float v = h < 4 ? y : (h == 12 || h == 14) ? x : z;
-  return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
-}
+// 2-D: u = x, v = y for h < 4, swapped otherwise; bit 0 negates u, bit 1 negates v; v counts twice.
+constexpr std::array<Gradient2, 8> kGradients2 = {{
+    {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1},
+}};
 
+// 3-D: u = x for h < 8 else y; v = y for h < 4, x for h = 12 or 14, else z; bit 0 negates u,
+// bit 1 negates v. Stored by axis so that four corners' multipliers load into one vector each.
+constexpr float kGradients3X[16] = {1, -1, 1, -1, 1, -1, 1, -1, 0, 0, 0, 0, 1, 0, -1, 0};
+constexpr float kGradients3Y[16] = {1, 1, -1, -1, 0, 0, 0, 0, 1, -1, 1, -1, 1, -1, 1, -1};
+constexpr float kGradients3Z[16] = {0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1, 0, 1, 0, -1};
+
+// Four floats worked on lane by lane: each lane goes through exactly the float operations
+// of the scalar form, so the vector code gives the scalar code's bits. GCC lowers these to
+// SSE2 on x86-64 and to NEON on ARM64.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+inline Float4 Splat(float v) { return Float4{v, v, v, v}; }
+
+// The falloff is clamped instead of tested: a corner out of reach gives (0 * 0) * (0 * 0) times
+// its gradient, a signed zero, which leaves every sum as the early-out form leaves it.
 inline float Corner2(const uint8_t* t, int i, int j, float x, float y) {
   float c = 0.5f - x * x - y * y;
-  if (c < 0.0f) return 0.0f;
+  c = c < 0.0f ? 0.0f : c;
   c *= c;
-  return c * c * Grad2(t[i + t[j]], x, y);
-}
-
-inline float Corner3(const uint8_t* t, int i, int j, int k, float x, float y, float z) {
-  float c = 0.6f - x * x - y * y - z * z;
-  if (c < 0.0f) return 0.0f;
-  c *= c;
-  return c * c * Grad3(t[i + t[j + t[k]]], x, y, z);
+  const Gradient2 g = kGradients2[t[i + t[j]] & 7];
+  return c * c * (g.gx * x + g.gy * y);
 }
 
 float Simplex2(const uint8_t* t, float x, float y) {
@@ -117,22 +127,34 @@ float Simplex2(const uint8_t* t, float x, float y) {
   return 40.0f * (n0 + n1 + n2);
 }
 
-// Offsets of the second and third simplex corners, by the order of x0, y0, z0.
+// Lattice offsets of the four simplex corners, by axis, as floats for the corner positions
+// and as integers for the hashes. The classic form branches on x0 >= y0, then y0 >= z0, then
+// x0 >= z0; this table holds its answer for each combination of the three comparisons
+// (impossible ones included), so the choice is the same for every input.
 struct CornerOrder {
+  Float4 dx, dy, dz;
   int i1, j1, k1, i2, j2, k2;
 };
 
-inline CornerOrder OrderCorners(float x0, float y0, float z0) {
-  if (x0 >= y0) {
-    if (y0 >= z0) return {1, 0, 0, 1, 1, 0};
-    if (x0 >= z0) return {1, 0, 0, 1, 0, 1};
-    return {0, 0, 1, 1, 0, 1};
-  }
-  if (y0 < z0) return {0, 0, 1, 0, 1, 1};
-  if (x0 < z0) return {0, 1, 0, 0, 1, 1};
-  return {0, 1, 0, 1, 1, 0};
+constexpr CornerOrder MakeOrder(int i1, int j1, int k1, int i2, int j2, int k2) {
+  return {Float4{0.0f, float(i1), float(i2), 1.0f}, Float4{0.0f, float(j1), float(j2), 1.0f},
+          Float4{0.0f, float(k1), float(k2), 1.0f}, i1, j1, k1, i2, j2, k2};
 }
 
+// index = (x0 >= y0) * 4 + (y0 >= z0) * 2 + (x0 >= z0)
+const CornerOrder kCornerOrders[8] = {
+    MakeOrder(0, 0, 1, 0, 1, 1),  // x0 < y0, y0 < z0
+    MakeOrder(0, 0, 1, 0, 1, 1),
+    MakeOrder(0, 1, 0, 0, 1, 1),  // x0 < z0 <= y0
+    MakeOrder(0, 1, 0, 1, 1, 0),  // z0 <= x0 < y0
+    MakeOrder(0, 0, 1, 1, 0, 1),  // y0 <= x0 < z0
+    MakeOrder(1, 0, 0, 1, 0, 1),  // z0 <= x0, y0 < z0
+    MakeOrder(1, 0, 0, 1, 1, 0),  // z0 <= y0 <= x0
+    MakeOrder(1, 0, 0, 1, 1, 0),
+};
+
+// The four corners of the simplex go through the falloff and gradient side by side, one per
+// lane; the corner sum then runs in the usual order.
 float Simplex3(const uint8_t* t, float x, float y, float z) {
   const float s = (x + y + z) * kF3;
   const int i = FloorToInt(x + s);
@@ -142,21 +164,25 @@ float Simplex3(const uint8_t* t, float x, float y, float z) {
   const float x0 = x - (float(i) - u);
   const float y0 = y - (float(j) - u);
   const float z0 = z - (float(k) - u);
-  const CornerOrder o = OrderCorners(x0, y0, z0);
-  const float x1 = x0 - float(o.i1) + kG3;
-  const float y1 = y0 - float(o.j1) + kG3;
-  const float z1 = z0 - float(o.k1) + kG3;
-  const float x2 = x0 - float(o.i2) + kTwoG3;
-  const float y2 = y0 - float(o.j2) + kTwoG3;
-  const float z2 = z0 - float(o.k2) + kTwoG3;
-  const float x3 = x0 - 1.0f + kThreeG3;
-  const float y3 = y0 - 1.0f + kThreeG3;
-  const float z3 = z0 - 1.0f + kThreeG3;
-  const float n0 = Corner3(t, i & 255, j & 255, k & 255, x0, y0, z0);
-  const float n1 = Corner3(t, (i + o.i1) & 255, (j + o.j1) & 255, (k + o.k1) & 255, x1, y1, z1);
-  const float n2 = Corner3(t, (i + o.i2) & 255, (j + o.j2) & 255, (k + o.k2) & 255, x2, y2, z2);
-  const float n3 = Corner3(t, (i + 1) & 255, (j + 1) & 255, (k + 1) & 255, x3, y3, z3);
-  return 32.0f * (n0 + n1 + n2 + n3);
+  const CornerOrder& o = kCornerOrders[(x0 >= y0) * 4 + (y0 >= z0) * 2 + (x0 >= z0)];
+  // Corner n is offset by its lattice step and by n * G3: x_n = (x0 - i_n) + n * G3.
+  const Float4 unskew = {0.0f, kG3, kTwoG3, kThreeG3};
+  const Float4 xs = (Splat(x0) - o.dx) + unskew;
+  const Float4 ys = (Splat(y0) - o.dy) + unskew;
+  const Float4 zs = (Splat(z0) - o.dz) + unskew;
+  Float4 c = Splat(0.6f) - xs * xs - ys * ys - zs * zs;
+  // A corner out of reach gives a signed zero instead of being skipped; no sum changes by it.
+  c = Float4(Int4(c) & (c >= Splat(0.0f)));
+  c *= c;
+  const int h0 = t[(i & 255) + t[(j & 255) + t[k & 255]]] & 15;
+  const int h1 = t[((i + o.i1) & 255) + t[((j + o.j1) & 255) + t[(k + o.k1) & 255]]] & 15;
+  const int h2 = t[((i + o.i2) & 255) + t[((j + o.j2) & 255) + t[(k + o.k2) & 255]]] & 15;
+  const int h3 = t[((i + 1) & 255) + t[((j + 1) & 255) + t[(k + 1) & 255]]] & 15;
+  const Float4 gx = {kGradients3X[h0], kGradients3X[h1], kGradients3X[h2], kGradients3X[h3]};
+  const Float4 gy = {kGradients3Y[h0], kGradients3Y[h1], kGradients3Y[h2], kGradients3Y[h3]};
+  const Float4 gz = {kGradients3Z[h0], kGradients3Z[h1], kGradients3Z[h2], kGradients3Z[h3]};
+  const Float4 n = c * c * (gx * xs + gy * ys + gz * zs);
+  return 32.0f * (n[0] + n[1] + n[2] + n[3]);
 }
 
 }  // namespace

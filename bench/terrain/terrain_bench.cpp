@@ -1,0 +1,78 @@
+// Terrain generation and the noise samples it is made of. The named chunks are picked for
+// their content: a surface chunk where few caves open, and a chunk riddled with caves, where
+// most cells need all four cave samples before any ore rule runs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/noise/noise.h"
+#include "world/chunk_data.h"
+#include "world/structure.h"
+#include "world/terrain.h"
+
+namespace oak {
+namespace {
+
+constexpr int32_t kSeed = 12345;
+
+struct NamedChunk {
+  const char* name;
+  Vec2i position;
+};
+
+// Found with `oakstone-world chunk` over seed 12345: (0, 0) has the fewest cave cells of the
+// 20 x 20 chunks around the origin, (-7, 4) the most.
+constexpr NamedChunk kSurface{"surface", {0, 0}};
+constexpr NamedChunk kCaves{"caves", {-7, 4}};
+
+void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk) {
+  SetNoiseSeed(kSeed);
+  auto blocks = std::make_unique<BlockArray>();
+  for (auto _ : state) {
+    GenerateTerrain(chunk.position, *blocks);
+    benchmark::DoNotOptimize(blocks->data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(chunk.name);
+}
+BENCHMARK_CAPTURE(BM_GenerateTerrain, surface, kSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, caves, kCaves)->Unit(benchmark::kMillisecond);
+
+// The whole LoadTerrain of a chunk data object (allocation, terrain, structure plan, no saved
+// changes), as the chunk data manager runs it.
+void BM_LoadTerrain(benchmark::State& state, NamedChunk chunk) {
+  SetNoiseSeed(kSeed);
+  BlockTypes::Initialize();
+  Structure::Initialize();
+  for (auto _ : state) {
+    ChunkData data(chunk.position, kSeed);
+    data.LoadTerrain();
+    benchmark::DoNotOptimize(data.blocks->data());
+  }
+  state.SetLabel(chunk.name);
+}
+BENCHMARK_CAPTURE(BM_LoadTerrain, surface, kSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadTerrain, caves, kCaves)->Unit(benchmark::kMillisecond);
+
+void BM_SampleNoise2D(benchmark::State& state) {
+  SetNoiseSeed(kSeed);
+  int32_t x = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SampleNoise2D(x, 50000 + (x >> 4), 0.01f));
+    ++x;
+  }
+}
+BENCHMARK(BM_SampleNoise2D);
+
+void BM_SampleNoise3D(benchmark::State& state) {
+  SetNoiseSeed(kSeed);
+  int32_t n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SampleNoise3D(50000 + (n >> 10), (n >> 4) & 63, n & 15, 0.1f));
+    ++n;
+  }
+}
+BENCHMARK(BM_SampleNoise3D);
+
+}  // namespace
+}  // namespace oak

@@ -1,0 +1,36 @@
+#pragma once
+// One mesh on the GPU: a vertex array with the attributes in separate blocks of one
+// buffer (positions, normals, uv0, colours) and an index buffer of 16 or 32 bits.
+// Buffers are reused when new data fits in them.
+
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/gfx/mesh_data.h"
+
+namespace oak::gfx {
+
+// Attribute locations the block shader declares.
+enum GlAttribute : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv0 = 2, kAttrColor = 3 };
+
+class GlMesh {
+ public:
+  GlMesh();
+  ~GlMesh();
+  GlMesh(const GlMesh&) = delete;
+  GlMesh& operator=(const GlMesh&) = delete;
+
+  // `scratch` holds narrowed indices between calls so uploads do not allocate.
+  void Upload(const MeshView& data, std::vector<uint16_t>& scratch);
+  void Draw() const;
+
+ private:
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
+  GLsizei indexCount_ = 0;
+  GLenum indexType_ = GL_UNSIGNED_SHORT;
+};
+
+}  // namespace oak::gfx

@@ -1,0 +1,56 @@
+#pragma once
+// What a drawing backend does for the Renderer. The Renderer keeps every piece of state
+// that is not a GPU object (meshes by chunk, versions, globals, culling).
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include <glm/vec3.hpp>
+
+#include "platform/gfx/camera.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/mesh_data.h"
+#include "platform/gfx/render_globals.h"
+
+namespace oak::gfx {
+
+struct TextureOptions;
+
+struct DrawCall {
+  uint32_t mesh;
+  glm::vec3 offset;  // world position of the mesh's origin
+};
+
+struct FrameParams {
+  const Camera& camera;
+  const RenderGlobals& globals;
+  std::span<const DrawCall> draws;
+  int width;
+  int height;
+  const std::function<void(int, int)>* overlay;  // null: none
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual bool isNull() const = 0;
+
+  virtual uint32_t CreateMesh() = 0;
+  // The data has been validated.
+  virtual void UploadMesh(uint32_t mesh, const MeshView& data) = 0;
+  virtual void DestroyMesh(uint32_t mesh) = 0;
+
+  virtual TextureId CreateTexture(const Image& image, const TextureOptions& options) = 0;
+  virtual void DestroyTexture(TextureId texture) = 0;
+  virtual uintptr_t NativeTexture(TextureId texture) const = 0;
+
+  virtual void DrawToWindow(const FrameParams& frame) = 0;
+  // Draws into an offscreen target of the frame's size and reads it back into `out`
+  // (resized as needed, rows from the top).
+  virtual void DrawToImage(const FrameParams& frame, Image& out) = 0;
+  // Frees the offscreen target (large after a 360-degree picture).
+  virtual void ReleaseOffscreen() = 0;
+};
+
+}  // namespace oak::gfx

@@ -1,0 +1,111 @@
+#pragma once
+// The 3-D drawing the game uses: chunk meshes held by chunk position, global shader
+// values by name, one camera, the sky, an overlay hook for the UI layer, and pictures of
+// a frame or of all directions around a point. The same API runs on OpenGL (3.3 core or
+// ES 3.0) or on a null backend that makes no GL call (tests, --headless). Free of SDL
+// and GL types, so game code may include it.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/math.h"
+#include "platform/gfx/camera.h"
+#include "platform/gfx/frustum.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/mesh_data.h"
+#include "platform/gfx/render_globals.h"
+#include "platform/gfx/shader_source.h"
+
+namespace oak::gfx {
+
+class RenderBackend;
+
+struct TextureOptions {
+  int mipLevels = 5;          // levels including the base; clamped to what the size allows
+  bool pointFiltering = true; // nearest texel, no blending between texels or levels
+};
+
+struct FrameStats {
+  int meshesDrawn = 0;     // in the last drawn frame or picture
+  int meshesCulled = 0;    // outside the view frustum in that frame
+  int64_t meshUploads = 0; // since the renderer was made
+};
+
+class Renderer {
+ public:
+  // Fog ends a little inside the streamed square of the default 16-chunk render distance.
+  static constexpr float kDefaultFogDistance = 0.9f * 16.0f * 16.0f;
+
+  static std::unique_ptr<Renderer> CreateNull();
+  // Needs a current GL context of the flavor. Compiles the shaders from `shaderDir`;
+  // throws std::runtime_error with the compiler's log when one fails.
+  static std::unique_ptr<Renderer> CreateOpenGl(const std::filesystem::path& shaderDir, GlFlavor flavor);
+
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool isNull() const;
+  Camera& camera() { return camera_; }
+
+  // Read by every shader that declares a uniform of that name ("_SkyColorTop",
+  // "_MinLightLevel", "_BlockTextures", "_FogDistance", ...).
+  RenderGlobals& globals() { return globals_; }
+  void SetGlobalFloat(const std::string& name, float value) { globals_.floats[name] = value; }
+  void SetGlobalColor(const std::string& name, glm::vec4 value) { globals_.colors[name] = value; }
+  void SetGlobalTexture(const std::string& name, TextureId texture) { globals_.textures[name] = texture; }
+
+  TextureId CreateTexture(const Image& image, const TextureOptions& options = {});
+  void DestroyTexture(TextureId texture);
+  // The GL texture name (for the UI layer's image widgets); 0 on the null backend.
+  uintptr_t NativeTextureHandle(TextureId texture) const;
+
+  // Holds the mesh of a chunk, drawn at (16 x, 0, 16 z). The data is uploaded only when
+  // `version` differs from the one held for that chunk. Throws std::invalid_argument
+  // (keeping the old mesh) when the data is malformed.
+  void SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh);
+  std::optional<uint64_t> ChunkMeshVersion(Vec2i chunk) const;
+  void RemoveChunkMesh(Vec2i chunk);
+  void ClearChunkMeshes();
+  size_t ChunkMeshCount() const { return chunks_.size(); }
+
+  // Runs after the sky and the meshes of every frame and picture that asks for it, with
+  // the target's size in pixels and that target bound.
+  void SetOverlay(std::function<void(int width, int height)> overlay) { overlay_ = std::move(overlay); }
+
+  // Sky, visible chunk meshes, overlay, into the window's back buffer. Sets the camera's aspect.
+  void DrawFrame(int width, int height);
+  // The same into an offscreen target, read back (rows from the top).
+  Image RenderToImage(int width, int height, bool withOverlay = true);
+  // Six square faces of `faceSize` seen from `position`, turned into a width x height
+  // equirectangular picture; the overlay is not drawn. The null backend gives blank pixels.
+  Image Capture360(glm::vec3 position, int faceSize, int width, int height);
+
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  struct ChunkEntry {
+    uint64_t version = 0;
+    uint32_t mesh = 0;
+  };
+  struct DrawList;
+  void CollectVisible(const Camera& camera, DrawList& list);
+
+  std::unique_ptr<RenderBackend> backend_;
+  Camera camera_;
+  RenderGlobals globals_;
+  std::unordered_map<Vec2i, ChunkEntry> chunks_;
+  std::function<void(int, int)> overlay_;
+  FrameStats stats_;
+};
+
+}  // namespace oak::gfx

@@ -1,0 +1,100 @@
+// SDL events into oak::Input.
+#include "platform/gfx/window.h"
+
+namespace oak::gfx {
+
+Key KeyFromScancode(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return Key(int(Key::Digit1) + (code - SDL_SCANCODE_1));
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_F1: return Key::F1;
+    case SDL_SCANCODE_F2: return Key::F2;
+    case SDL_SCANCODE_F3: return Key::F3;
+    case SDL_SCANCODE_F4: return Key::F4;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    default: return Key::Unknown;
+  }
+}
+
+namespace {
+bool ButtonFromSdl(Uint8 sdl, MouseButton& out) {
+  switch (sdl) {
+    case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void Window::Translate(const SDL_Event& event, Input& input, bool toGame) {
+  int w = 0, h = 0;
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (backgroundHook_) backgroundHook_();
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = event.type == SDL_KEYDOWN;
+      if (event.key.repeat || (!toGame && down)) return;
+      if (const Key key = KeyFromScancode(event.key.keysym.scancode); key != Key::Unknown) input.SetKey(key, down);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !toGame) return;
+      // SDL counts y downward; "Mouse Y" grows upward.
+      input.AddMouseMotion(float(event.motion.xrel), -float(event.motion.yrel));
+      input.SetPointer(Input::kMousePointerId, {float(event.motion.x), float(event.motion.y)}, mouseLeftDown_);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      MouseButton button;
+      if (event.button.which == SDL_TOUCH_MOUSEID || (!toGame && down) || !ButtonFromSdl(event.button.button, button))
+        return;
+      input.SetMouseButton(button, down);
+      if (button == MouseButton::Left) {
+        mouseLeftDown_ = down;
+        input.SetPointer(Input::kMousePointerId, {float(event.button.x), float(event.button.y)}, down);
+      }
+      return;
+    }
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which == SDL_TOUCH_MOUSEID || !toGame) return;
+      input.AddWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY);
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const bool down = event.type != SDL_FINGERUP;
+      if (!toGame && event.type != SDL_FINGERUP) return;
+      // Finger positions come normalised to the window.
+      SDL_GetWindowSize(window_, &w, &h);
+      input.SetPointer(int64_t(event.tfinger.fingerId), {event.tfinger.x * float(w), event.tfinger.y * float(h)}, down);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace oak::gfx

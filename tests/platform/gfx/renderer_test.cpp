@@ -1,0 +1,76 @@
+// The renderer's bookkeeping, on the null backend.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/renderer.h"
+#include "test_meshes.h"
+
+namespace oak::gfx {
+namespace {
+
+using testing::MeshBuffers;
+
+MeshBuffers OneBlock() {
+  MeshBuffers m;
+  m.AddBlock({0, 64, 0}, {1, 0}, {255, 255, 255, 15});
+  return m;
+}
+
+TEST(Renderer, UploadsOnlyWhenTheVersionChanges) {
+  auto renderer = Renderer::CreateNull();
+  const MeshBuffers block = OneBlock();
+  renderer->SetChunkMesh({0, 0}, 1, block.view());
+  renderer->SetChunkMesh({0, 0}, 1, block.view());
+  EXPECT_EQ(renderer->stats().meshUploads, 1);
+  renderer->SetChunkMesh({0, 0}, 2, block.view());
+  renderer->SetChunkMesh({1, 0}, 1, block.view());
+  EXPECT_EQ(renderer->stats().meshUploads, 3);
+  EXPECT_EQ(renderer->ChunkMeshVersion({0, 0}), 2u);
+  EXPECT_EQ(renderer->ChunkMeshCount(), 2u);
+
+  renderer->RemoveChunkMesh({0, 0});
+  EXPECT_FALSE(renderer->ChunkMeshVersion({0, 0}).has_value());
+  // A chunk built again after unloading uploads even with its old version number.
+  renderer->SetChunkMesh({0, 0}, 2, block.view());
+  EXPECT_EQ(renderer->stats().meshUploads, 4);
+}
+
+TEST(Renderer, MalformedMeshIsRefusedAndTheOldOneKept) {
+  auto renderer = Renderer::CreateNull();
+  const MeshBuffers good = OneBlock();
+  renderer->SetChunkMesh({2, 2}, 1, good.view());
+  MeshBuffers bad = good;
+  bad.indices.back() = uint32_t(bad.positions.size());
+  EXPECT_THROW(renderer->SetChunkMesh({2, 2}, 2, bad.view()), std::invalid_argument);
+  EXPECT_EQ(renderer->ChunkMeshVersion({2, 2}), 1u);
+  EXPECT_THROW(renderer->SetChunkMesh({3, 3}, 1, bad.view()), std::invalid_argument);
+  EXPECT_FALSE(renderer->ChunkMeshVersion({3, 3}).has_value());
+}
+
+TEST(Renderer, DrawsOnlyChunksInView) {
+  auto renderer = Renderer::CreateNull();
+  const MeshBuffers block = OneBlock();
+  for (int x = -4; x <= 4; ++x)
+    for (int z = -4; z <= 4; ++z) renderer->SetChunkMesh({x, z}, 1, block.view());
+  renderer->camera().position = {8, 80, 8};
+  renderer->DrawFrame(1280, 720);
+  const FrameStats& stats = renderer->stats();
+  EXPECT_EQ(stats.meshesDrawn + stats.meshesCulled, 81);
+  EXPECT_GT(stats.meshesCulled, 30);  // everything behind the camera at least
+  EXPECT_GT(stats.meshesDrawn, 9);
+  EXPECT_FLOAT_EQ(renderer->camera().aspect, 1280.0f / 720.0f);
+}
+
+TEST(Renderer, NullPicturesHaveTheAskedSize) {
+  auto renderer = Renderer::CreateNull();
+  int overlayCalls = 0;
+  renderer->SetOverlay([&](int w, int h) { overlayCalls += (w == 64 && h == 32); });
+  const Image frame = renderer->RenderToImage(64, 32);
+  EXPECT_EQ(frame.width, 64);
+  EXPECT_EQ(frame.height, 32);
+  const Image sphere = renderer->Capture360({0, 100, 0}, 16, 64, 32);
+  EXPECT_EQ(sphere.pixels.size(), 64u * 32u * 4u);
+  EXPECT_FLOAT_EQ(renderer->globals().floats.at("_FogDistance"), Renderer::kDefaultFogDistance);
+}
+
+}  // namespace
+}  // namespace oak::gfx

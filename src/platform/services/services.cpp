@@ -1,0 +1,96 @@
+#include "platform/services/services.h"
+
+#include <chrono>
+#include <fstream>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace oak {
+
+bool IsWebUrl(const std::string& url) {
+  const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  if (!scheme) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+ServiceUrls LoadServiceUrls(const std::filesystem::path& file) {
+  ServiceUrls urls;
+  std::ifstream in(file);
+  if (!in) return urls;
+  try {
+    const auto json = nlohmann::json::parse(in);
+    const auto take = [&](const char* key, std::string& target) {
+      if (!json.contains(key)) return;
+      if (!json[key].is_string() || !IsWebUrl(json[key].get<std::string>())) {
+        Log::Warningf("{}: \"{}\" is not an http(s) URL; using the default", file.string(), key);
+        return;
+      }
+      target = json[key].get<std::string>();
+    };
+    take("privacyPolicy", urls.privacyPolicy);
+    take("customerService", urls.customerService);
+    take("moreGames", urls.moreGames);
+  } catch (const std::exception& e) {
+    Log::Warningf("{} could not be read ({}); using the default pages", file.string(), e.what());
+  }
+  return urls;
+}
+
+bool AnyNetworkInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+    if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP)) continue;
+    const int family = i->ifa_addr->sa_family;
+    up = family == AF_INET || family == AF_INET6;
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+DesktopServices::DesktopServices(ServiceUrls urls, std::function<void()> quit,
+                                 std::function<bool(const std::string&)> openUrl)
+    : urls_(std::move(urls)), quit_(std::move(quit)), openUrl_(std::move(openUrl)) {
+  if (!openUrl_) openUrl_ = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+}
+
+void DesktopServices::ShowNativeAd() {
+  ++nativeAdsShown;
+  Log::Debug("Native advert requested");
+}
+
+void DesktopServices::QuitApplication() {
+  Log::Debug("Quit requested");
+  if (quit_) quit_();
+}
+
+void DesktopServices::Open(const std::string& url) {
+  if (!IsWebUrl(url)) {
+    Log::Warningf("Refusing to open \"{}\": not an http(s) URL", url);
+    return;
+  }
+  if (!openUrl_(url)) Log::Warningf("Could not open {}", url);
+}
+
+bool DesktopServices::IsNetworkReachable() {
+  if (reachabilityOverride) return reachabilityOverride();
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (lastCheck_ < 0 || now - lastCheck_ >= 1.0) {
+    lastAnswer_ = AnyNetworkInterfaceUp();
+    lastCheck_ = now;
+  }
+  return lastAnswer_;
+}
+
+}  // namespace oak

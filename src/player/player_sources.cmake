@@ -1,0 +1,1 @@
+# oak_player sources

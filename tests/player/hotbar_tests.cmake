@@ -1,0 +1,1 @@
+# hotbar tests

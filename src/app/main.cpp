@@ -1,0 +1,142 @@
+// oakstone: opens the window (or runs headless), registers the scenes and runs the frame loop.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include <SDL.h>
+
+#include "app/options.h"
+#include "app/scenes.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gfx/png.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gfx/window.h"
+
+namespace {
+
+// Longest frame the game sees: after a stall the world steps on instead of jumping.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int) { gStopSignal = 1; }
+
+std::filesystem::path DefaultDataDir() {
+  char* path = SDL_GetPrefPath("", "Oakstone");
+  if (!path) return std::filesystem::current_path() / "Oakstone";
+  std::filesystem::path result(path);
+  SDL_free(path);
+  return result;
+}
+
+std::filesystem::path DefaultAssetsDir() {
+  const std::filesystem::path source(OAK_SOURCE_ASSETS_DIR);
+  if (std::filesystem::is_directory(source)) return source;
+  char* base = SDL_GetBasePath();
+  std::filesystem::path result = base ? std::filesystem::path(base) / "assets" : std::filesystem::path("assets");
+  SDL_free(base);
+  return result;
+}
+
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return (driver && *driver) || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+struct Devices {
+  std::unique_ptr<oak::gfx::Window> window;
+  std::unique_ptr<oak::gfx::Renderer> renderer;
+};
+
+Devices OpenDevices(const oak::AppOptions& options) {
+  Devices devices;
+  if (options.headless) {
+    devices.renderer = oak::gfx::Renderer::CreateNull();
+    return devices;
+  }
+  oak::gfx::WindowConfig config;
+  config.flavor = options.gles ? oak::gfx::GlFlavor::Es30 : oak::gfx::GlFlavor::Desktop33;
+  devices.window = std::make_unique<oak::gfx::Window>(config);
+  oak::Log::Debugf("OpenGL {}", devices.window->Describe());
+  devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
+  return devices;
+}
+
+void WriteScreenshot(const oak::AppOptions& options, Devices& devices) {
+  int width = 0, height = 0;
+  devices.window->DrawableSize(width, height);
+  oak::gfx::WritePng(options.screenshot, devices.renderer->RenderToImage(width, height));
+  oak::Log::Debugf("Screenshot written to {}", options.screenshot.string());
+}
+
+// The frame loop: events into input, clamped frame time, the engine's frame (which
+// draws through onDraw and then forgets the frame's input edges), the buffer swap.
+// Returns when a quit was asked for.
+void RunLoop(const oak::AppOptions& options, oak::Engine& engine, Devices& devices) {
+  const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
+  auto previous = std::chrono::steady_clock::now();
+  for (int64_t frame = 1;; ++frame) {
+    if (devices.window && !devices.window->PollEvents(engine.input())) break;
+    if (gStopSignal) break;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
+    previous = now;
+    if (!devices.window) dt = kHeadlessFrameTime;
+    engine.RunFrame(dt);
+    if (devices.window) {
+      if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
+      devices.window->ApplyCursor(engine.input());
+      devices.window->Swap();
+    }
+    if (engine.quitRequested() || frame == lastFrame) break;
+  }
+}
+
+int Run(oak::AppOptions& options) {
+  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+  if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
+  if (!options.headless && !HasDisplay()) {
+    std::fprintf(stderr,
+                 "oakstone: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Run with --headless to run the game without a window, or start it under xvfb-run.\n");
+    return 1;
+  }
+  Devices devices = OpenDevices(options);
+  oak::Engine engine(oak::EngineConfig{options.dataDir});
+  engine.devices().renderer = devices.renderer.get();
+  if (devices.window) {
+    engine.onDraw = [&devices] {
+      int width = 0, height = 0;
+      devices.window->DrawableSize(width, height);
+      devices.renderer->DrawFrame(width, height);
+    };
+  }
+  oak::RegisterScenes(engine, options);
+  options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
+  RunLoop(options, engine, devices);
+  engine.Shutdown();
+  engine.devices().renderer = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  oak::AppOptions options;
+  if (const auto code = oak::ParseOptions(argc, argv, options)) return *code;
+  oak::Log::SetLevel(options.logLevel);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "oakstone: %s\n", e.what());
+    if (!options.headless) std::fprintf(stderr, "(--headless runs without a window or GL)\n");
+    return 1;
+  }
+}

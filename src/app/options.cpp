@@ -1,0 +1,42 @@
+#include "app/options.h"
+
+#include <map>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace oak {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
+  CLI::App app{"oakstone: an endless world of blocks to walk, dig and build in"};
+  app.add_flag("--headless", options.headless, "Run the same loop without a window or GL (1/60 s frames)");
+  app.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  app.add_option("--scene", options.scene, "Start in the scene of this name");
+  app.add_option("--data-dir", options.dataDir, "Folder for worlds, preferences and screenshots");
+  app.add_option("--screenshot", options.screenshot, "Render the last frame (--frames N, default 1) to this PNG and quit");
+  app.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context");
+  const std::map<std::string, LogLevel> levels{{"debug", LogLevel::Debug}, {"warning", LogLevel::Warning}};
+  app.add_option("--log-level", options.logLevel, "Lowest level of log lines shown")
+      ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case));
+  app.add_option("--world", options.world, "Name of the world to open or create");
+  app.add_option("--seed", options.seed, "Seed of a new world (0 picks one)");
+  std::vector<float> camera;
+  app.add_option("--camera", camera, "Camera position and look angles in degrees (pitch positive looks down)")
+      ->expected(5)
+      ->type_name("X Y Z YAW PITCH");
+  app.add_option("--assets", options.assetsDir, "Folder holding shaders/ and textures/");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (camera.size() == 5) options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
+  if (!options.screenshot.empty() && options.headless) {
+    std::fprintf(stderr, "--screenshot needs a window to draw in; it cannot be used with --headless\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace oak

@@ -1,0 +1,39 @@
+#pragma once
+// What the command line asked for; scene code reads it (world name, seed, camera).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/log.h"
+
+namespace oak {
+
+struct CameraPose {
+  glm::vec3 position{0.0f};
+  float yaw = 0;    // degrees, 0 looks along +z, positive turns right
+  float pitch = 0;  // degrees, positive looks down (as the game's look angles)
+};
+
+struct AppOptions {
+  bool headless = false;                 // same loop, no window, null renderer, 1/60 s frames
+  std::optional<int64_t> frames;         // quit after this many frames
+  std::string scene;                     // start scene by name; empty: build index 0
+  std::filesystem::path dataDir;         // persistent-data folder
+  std::filesystem::path screenshot;      // write the last frame here (needs --frames N, default 1)
+  bool gles = false;                     // OpenGL ES 3.0 instead of 3.3 core
+  LogLevel logLevel = LogLevel::Warning;
+  std::string world = "World";
+  int32_t seed = 0;                      // 0 asks for a new seed
+  std::optional<CameraPose> camera;
+  std::filesystem::path assetsDir;       // holds shaders/ and textures/
+};
+
+// Parses the command line into `options`. Returns an exit code when the program should
+// stop at once (0 after --help, 2 after a usage error, with the message printed).
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
+
+}  // namespace oak

@@ -1,0 +1,177 @@
+#include "audio/audio_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace oak {
+namespace {
+
+int32_t TickCountMs() {
+  // steady_clock counts from boot on Linux; the tick count wraps in 32 bits like the
+  // system's own.
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  return int32_t(uint32_t(uint64_t(ms.count())));
+}
+
+bool Contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
+
+}  // namespace
+
+AudioManager* AudioManager::instance = nullptr;
+
+AudioManager::AudioManager() : rnd(TickCountMs()) {}
+
+AudioManager::~AudioManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void AudioManager::Awake() {
+  if (instance != nullptr && instance != this) {
+    SetActive(false);
+    return;
+  }
+  instance = this;
+}
+
+void AudioManager::Start() {
+  if (instance != this) return;
+  StartTask(Load());
+  StartTask(MusicPlayer());
+}
+
+void AudioManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void AudioManager::PlayNewPlaylist(const Clips& playlist) {
+  musicPlaylist = &playlist;
+  forceMusicRestart = true;
+}
+
+bool AudioManager::IsPlayingMusic() const { return musicPlaylist != nullptr && !musicPlaylist->empty(); }
+
+audio::AudioDevice& AudioManager::device() {
+  if (audio::AudioDevice* d = engine().devices().audio) return *d;
+  if (!silentDevice_) silentDevice_ = audio::MakeSilentDevice();
+  return *silentDevice_;
+}
+
+AudioManager::Clips& AudioManager::Shuffle(Clips& list) {
+  int32_t n = int32_t(list.size());
+  while (n > 1) {
+    const int32_t k = rnd.Next(n);
+    --n;
+    std::swap(list[size_t(k)], list[size_t(n)]);
+  }
+  return list;
+}
+
+Task AudioManager::Load() {
+  co_await NextFrame{};
+  musicAudioSource = device().CreateChannel();
+  LoadMusic();
+  Log::Debug("Music started loading");
+  LoadDigSounds();
+  Log::Debug("Dig sounds started loading");
+  ready = true;
+}
+
+void AudioManager::LoadMusic() {
+  const auto music = assetsFolder / "Audio" / "music";
+  Clips game = device().LoadClips(music / "game");
+  Clips creative = device().LoadClips(music / "game" / "creative");
+  Clips menu = device().LoadClips(music / "menu");
+  // The game folder's listing includes the creative sub-folder; those tracks are not
+  // part of the game playlist.
+  std::erase_if(game, [&](const audio::ClipPtr& c) { return std::find(creative.begin(), creative.end(), c) != creative.end(); });
+  this->music.game.clips = std::move(Shuffle(game));
+  this->music.game.creative.clips = std::move(Shuffle(creative));
+  this->music.menu.clips = std::move(Shuffle(menu));
+}
+
+void AudioManager::LoadDigSounds() {
+  for (const auto& clip : device().LoadClips(assetsFolder / "Audio" / "dig")) {
+    const std::string& name = clip->name();
+    if (Contains(name, "wet")) continue;
+    // Independent tests: one clip may join several sets.
+    if (Contains(name, "grass")) dig.grass.push_back(clip);
+    if (Contains(name, "stone")) dig.stone.push_back(clip);
+    if (Contains(name, "gravel")) dig.gravel.push_back(clip);
+    if (Contains(name, "wood")) dig.wood.push_back(clip);
+  }
+}
+
+Task AudioManager::MusicPlayer() {
+  float waitForNextTrack = 0;
+  co_await NextFrame{};
+  for (;;) {
+    StepMusic(engine().time().deltaTime, waitForNextTrack);
+    co_await NextFrame{};
+  }
+}
+
+void AudioManager::StepMusic(float deltaTime, float& waitForNextTrack) {
+  if (!ready) return;
+  audio::MusicChannel& channel = *musicAudioSource;
+  if (forceMusicRestart) {
+    if (channel.hasClip()) {
+      if (channel.IsPlaying()) {
+        // A fade from full volume takes one second of frame time.
+        channel.SetVolume(channel.volume() - deltaTime);
+        if (channel.volume() > 0) return;
+        channel.Stop();
+      }
+      waitForNextTrack = 0;
+      channel.SetClip(nullptr);
+    }
+    forceMusicRestart = false;
+  }
+  if (channel.IsPlaying()) {
+    channel.SetVolume(1);
+  } else if (waitForNextTrack > 0) {
+    waitForNextTrack -= deltaTime;
+  } else if (IsPlayingMusic()) {
+    StartNextTrack(waitForNextTrack);
+  }
+}
+
+void AudioManager::StartNextTrack(float& waitForNextTrack) {
+  const Clips& playlist = *musicPlaylist;
+  size_t next = 0;
+  if (musicAudioSource->hasClip()) {
+    // The track after the one last played; a clip from another list gives the first.
+    const auto at = std::find(playlist.begin(), playlist.end(), musicAudioSource->clip());
+    if (at != playlist.end() && size_t(at - playlist.begin()) + 1 < playlist.size()) next = size_t(at - playlist.begin()) + 1;
+  }
+  musicAudioSource->SetClip(playlist[next]);
+  musicAudioSource->Play();
+  // Counted down only while nothing plays: the silence after this track.
+  waitForNextTrack = float(SharedRandom().Next(60, 180));
+  musicAudioSource->SetVolume(1);
+}
+
+void AudioManager::Dig::Play(Type type, glm::vec3 position) {
+  Log::Debug(std::string("Playing sound of type ") + ToString(type));
+  const Clips* clips = GetClips(type);
+  // An empty set would leave nothing to draw from.
+  if (clips == nullptr || clips->empty()) return;
+  const auto& clip = (*clips)[size_t(SharedRandom().Next(int32_t(clips->size())))];
+  owner_.device().PlayOneShot(clip, position);
+}
+
+const AudioManager::Clips* AudioManager::Dig::GetClips(Type type) const {
+  switch (type) {
+    case Type::Stone: return &stone;
+    case Type::Wood: return &wood;
+    case Type::Gravel: return &gravel;
+    case Type::Grass: return &grass;
+    default: return nullptr;
+  }
+}
+
+}  // namespace oak

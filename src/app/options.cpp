@@ -10,7 +10,7 @@ namespace oak {
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App app{"oakstone: an endless world of blocks to walk, dig and build in"};
   app.add_flag("--headless", options.headless, "Run the same loop without a window or GL (1/60 s frames)");
-  app.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  app.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::Range(int64_t(1), int64_t(1) << 40));
   app.add_option("--scene", options.scene, "Start in the scene of this name");
   app.add_option("--data-dir", options.dataDir, "Folder for worlds, preferences and screenshots");
   app.add_option("--screenshot", options.screenshot, "Render the last frame (--frames N, default 1) to this PNG and quit");

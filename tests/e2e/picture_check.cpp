@@ -1,0 +1,111 @@
+// picture_check FILE CHECK...: looks at a screenshot of the game and says what is wrong.
+//   sky-top    the top rows hold sky colours, graded between "_SkyColorTop" and
+//              "_SkyColorHorizon" (camera looking roughly level)
+//   not-flat   the picture is not one colour
+//   lit-lower  a tenth or more of the lower half is lit, non-sky surface
+//   size=WxH   the picture has this size
+// Exit code 0 when every check passes, 1 otherwise, 2 for bad arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include <glm/common.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/gfx/png.h"
+
+namespace {
+
+using oak::gfx::Image;
+
+const glm::ivec3 kTop{196, 202, 207};      // "_SkyColorTop" in bytes
+const glm::ivec3 kHorizon{93, 164, 255};   // "_SkyColorHorizon"
+const glm::ivec3 kBottom{42, 55, 67};       // "_SkyColorBottom"
+constexpr int kSlack = 8;
+
+glm::ivec3 At(const Image& image, int x, int y) { return glm::ivec3(glm::vec3(image.Get(x, y))); }
+
+bool Between(glm::ivec3 c, glm::ivec3 a, glm::ivec3 b) {
+  const glm::ivec3 lo = glm::min(a, b) - kSlack, hi = glm::max(a, b) + kSlack;
+  return glm::all(glm::greaterThanEqual(c, lo)) && glm::all(glm::lessThanEqual(c, hi));
+}
+
+// Above the horizon the sky runs from the horizon colour to the top colour.
+bool IsUpperSky(glm::ivec3 c) { return Between(c, kTop, kHorizon); }
+// Anywhere: below the horizon it runs on towards the bottom colour.
+bool IsSky(glm::ivec3 c) { return IsUpperSky(c) || Between(c, kHorizon, kBottom); }
+
+bool SkyTop(const Image& image) {
+  const int rows = std::max(1, image.height / 20);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < image.width; x += std::max(1, image.width / 64))
+      if (!IsUpperSky(At(image, x, y))) {
+        const glm::ivec3 c = At(image, x, y);
+        std::fprintf(stderr, "sky-top: pixel %d,%d is %d %d %d, not a sky colour\n", x, y, c.r, c.g, c.b);
+        return false;
+      }
+  // The gradient is there: the top row is paler (closer to the top colour) than lower rows.
+  const int x = image.width / 2;
+  if (At(image, x, 0).r <= At(image, x, image.height / 2).r) {
+    std::fprintf(stderr, "sky-top: no gradient from the top colour towards the horizon\n");
+    return false;
+  }
+  return true;
+}
+
+bool NotFlat(const Image& image) {
+  for (size_t i = 4; i < image.pixels.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (image.pixels[i + size_t(c)] != image.pixels[size_t(c)]) return true;
+  std::fprintf(stderr, "not-flat: the whole picture is one colour\n");
+  return false;
+}
+
+bool LitLower(const Image& image) {
+  long lit = 0, total = 0;
+  for (int y = image.height / 2; y < image.height; y += 2)
+    for (int x = 0; x < image.width; x += 2, ++total) {
+      const glm::ivec3 c = At(image, x, y);
+      if (!IsSky(c) && c.r + c.g + c.b > 120) ++lit;
+    }
+  if (lit * 10 >= total) return true;
+  std::fprintf(stderr, "lit-lower: only %ld of %ld samples of the lower half are lit surface\n", lit, total);
+  return false;
+}
+
+bool Size(const Image& image, const std::string& spec) {
+  int w = 0, h = 0;
+  if (std::sscanf(spec.c_str(), "%dx%d", &w, &h) != 2) throw std::invalid_argument("bad size " + spec);
+  if (image.width == w && image.height == h) return true;
+  std::fprintf(stderr, "size: picture is %dx%d, expected %s\n", image.width, image.height, spec.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH...\n");
+    return 2;
+  }
+  try {
+    const Image image = oak::gfx::ReadPng(argv[1]);
+    bool ok = true;
+    for (int i = 2; i < argc; ++i) {
+      const std::string check = argv[i];
+      if (check == "sky-top") ok &= SkyTop(image);
+      else if (check == "not-flat") ok &= NotFlat(image);
+      else if (check == "lit-lower") ok &= LitLower(image);
+      else if (check.rfind("size=", 0) == 0) ok &= Size(image, check.substr(5));
+      else throw std::invalid_argument("unknown check " + check);
+    }
+    return ok ? 0 : 1;
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "picture_check: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "picture_check: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,12 +1,18 @@
 #pragma once
 // The frame loop. One frame, in this order:
+//   0. the clock advances by the frame time,
 //   1. a pending scene load replaces the current scene,
-//   2. fixed physics steps of 0.02 s, as many as the elapsed time asks (FixedUpdate, then the physics step),
+//   2. fixed physics steps of 0.02 s, as many as the elapsed time asks (FixedUpdate of
+//      started behaviours, then onFixedStep),
 //   3. Start of behaviours that have not started, then every Update,
 //   4. frame tasks,
 //   5. every LateUpdate,
-//   6. drawing.
-// The window layer (or the headless frame driver) feeds input and calls RunFrame.
+//   6. drawing,
+//   7. behaviours destroyed during the frame are freed and this frame's input edges
+//      and axes are forgotten.
+// Only active behaviours get moments, in the order they were added. The window layer
+// (or the headless frame driver) feeds input between frames and calls RunFrame; input
+// fed before a RunFrame is what that frame sees.
 
 #include <cstdint>
 #include <filesystem>
@@ -73,17 +79,24 @@ class Engine {
   Scene* activeScene() { return scene_.get(); }
   int SceneCount() const { return int(scenesByIndex_.size()); }
 
-  // Runs one frame with the given frame time in seconds.
+  // Runs one frame with the given frame time in seconds. The app should clamp a long
+  // stall before passing it, as every 0.02 s of it becomes a fixed step.
   void RunFrame(float deltaTime);
 
   // Asks the loop to stop after the current frame; Shutdown runs the quit moments.
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // Runs OnApplicationQuit of every live behaviour, then destroys the scene. Idempotent.
+  // Runs OnApplicationQuit of every active behaviour, then destroys the scene
+  // (OnDisable, OnDestroy). Idempotent; called from inside a frame it takes effect when
+  // the frame ends. The destructor calls it. Frames after it do nothing.
   void Shutdown();
+  bool isShutDown() const { return shutDown_; }
 
   // Drawing stage of the frame, set by the app (null when nothing draws).
   std::function<void()> onDraw;
+  // The physics step, run after the FixedUpdates of every fixed step with the step's
+  // length in seconds (null when nothing simulates).
+  std::function<void(float)> onFixedStep;
 
  private:
   struct SceneEntry {
@@ -91,8 +104,15 @@ class Engine {
     int buildIndex;
     SceneFactory factory;
   };
+  int IndexOf(std::string_view name) const;
   void SwitchScene();
   void DestroyScene();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunTasks();
+  void RunLateUpdates();
+  // Calls a moment on every active, started, live behaviour present when the stage begins.
+  void ForEachStarted(void (Behaviour::*moment)(), const char* name);
 
   EngineConfig config_;
   FrameTime time_;
@@ -104,6 +124,8 @@ class Engine {
   std::optional<int> pendingScene_;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  bool inFrame_ = false;
+  bool shutdownPending_ = false;
 };
 
 }  // namespace oak

@@ -38,15 +38,20 @@ class Input {
  public:
   static constexpr int64_t kMousePointerId = -1;
 
-  // Called by the loop before the frame's events: forgets this-frame edges and axes,
-  // and drops pointers released in the last frame.
+  // Called by the loop when a frame ends, before the next frame's events: forgets
+  // this-frame edges and axes, and drops touch pointers released in the ended frame
+  // (the mouse pointer stays, hovering).
   void BeginFrame();
 
   // Event feeders (window layer, test scripts).
   void SetKey(Key key, bool down);
   void SetMouseButton(MouseButton button, bool down);
-  void AddMouseMotion(float dx, float dy);   // pixels; "Mouse X" grows to the right, "Mouse Y" upward
+  // Pixels since the last event, x to the right and y upward (the window layer negates a
+  // window's downward y); "Mouse X" and "Mouse Y" read their sum over the frame.
+  void AddMouseMotion(float dx, float dy);
   void AddWheel(float dy);                   // positive is scrolling up (away from the user)
+  // Moves, presses or releases a pointer; a new id that is down adds one. A finger
+  // released before it was pressed is ignored.
   void SetPointer(int64_t id, glm::vec2 position, bool down);
 
   bool GetKey(Key key) const { return held_[size_t(key)]; }

@@ -19,6 +19,7 @@ class PreferenceStore {
   bool HasKey(std::string_view key) const;
   float GetFloat(std::string_view key) const;
   // Stores and writes through. A failed write logs a warning and keeps the value in memory.
+  // A NaN or infinite value throws std::invalid_argument and changes nothing.
   void SetFloat(std::string_view key, float value);
 
   const std::filesystem::path& file() const { return file_; }

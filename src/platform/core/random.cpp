@@ -47,7 +47,9 @@ int32_t Random::Next() {
   return value;
 }
 
-double Random::Sample() { return Next() * (1.0 / kMBig); }
+// A true division, not a multiplication by the reciprocal: the two differ in the last
+// bit for some values, which changes Next(2147483647).
+double Random::Sample() { return Next() / double(kMBig); }
 
 int32_t Random::Next(int32_t n) { return int32_t(Sample() * n); }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,37 +21,69 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // Creates a behaviour in this scene and runs its Awake (and OnEnable) at once.
-  // `active = false` creates it inactive, as a template object would be.
+  // Creates a behaviour in this scene and runs its Awake and OnEnable at once. One added
+  // during a frame gets its Start and first update in the next frame.
   template <typename T, typename... Args>
   T& Add(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    Adopt(std::move(owned));
+    Adopt(std::move(owned), true);
     return ref;
   }
 
-  // The first behaviour of type T, or null.
+  // Creates a behaviour inactive, as a template object would be: no moment runs until
+  // SetActive(true), which runs Awake and OnEnable.
+  template <typename T, typename... Args>
+  T& AddInactive(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Adopt(std::move(owned), false);
+    return ref;
+  }
+
+  // The first behaviour of type T that is not destroyed, or null. Inactive ones count.
   template <typename T>
   T* Find() const {
     for (const auto& b : behaviours_)
-      if (auto* t = dynamic_cast<T*>(b.get())) return t;
+      if (auto* t = dynamic_cast<T*>(b.get()); t && !b->isDestroyed()) return t;
     return nullptr;
   }
+
+  // Every behaviour of type T that is not destroyed, in the order they were added.
+  template <typename T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> found;
+    for (const auto& b : behaviours_)
+      if (auto* t = dynamic_cast<T*>(b.get()); t && !b->isDestroyed()) found.push_back(t);
+    return found;
+  }
+
+  // The first behaviour with this name that is not destroyed, or null.
+  Behaviour* FindByName(std::string_view name) const;
+
+  // Same as behaviour.Destroy(); the behaviour must belong to this scene.
+  void Destroy(Behaviour& behaviour);
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   Engine& engine() const { return engine_; }
+  // Includes behaviours destroyed this frame (isDestroyed()) until the frame ends.
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
  private:
   friend class Engine;
-  void Adopt(std::unique_ptr<Behaviour> behaviour);
+  void Adopt(std::unique_ptr<Behaviour> behaviour, bool active);
+  // Runs OnDisable and OnDestroy of every behaviour that is still alive, as a scene
+  // change or quit does.
+  void Teardown();
+  // Frees behaviours destroyed during the frame.
+  void Sweep();
 
   Engine& engine_;
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  bool needsSweep_ = false;
 };
 
 using SceneFactory = std::function<void(Scene&)>;

@@ -1,7 +1,258 @@
+// chunk, heights, map and bench: one chunk's blocks or highest-block map at a chosen stage,
+// a top-down picture of an area, and the cost of terrain generation.
+//
+//   chunk SEED CX CZ --stage terrain|details|loaded [--world-dir DIR] --out FILE
+//       65,536 block ids in [x][y][z] order, z fastest: index = (x * 256 + y) * 16 + z.
+//   heights SEED CX CZ [--world-dir DIR]
+//       the 16 x 16 highest-block map after details, [x][z] order, z fastest, one line.
+//   map SEED --center CX CZ --radius R --out FILE.png
+//   bench --seed S --chunks N
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <stb/stb_image_write.h>
+
+#include "blocks/block_types.h"
+#include "platform/core/files.h"
+#include "platform/noise/noise.h"
+#include "save/save_data_manager.h"
+#include "world/chunk_data.h"
 #include "world/commands.h"
+#include "world/structure.h"
 
 namespace oak::tools {
+namespace {
 
-void AddChunkCommands(CLI::App&) {}
+enum class Stage { Terrain, Details, Loaded };
+
+void PrepareWorld(int32_t seed) {
+  BlockTypes::Initialize();
+  Structure::Initialize();
+  SetNoiseSeed(seed);
+}
+
+std::unique_ptr<ChunkData> TerrainChunk(int32_t seed, Vec2i position) {
+  auto chunk = std::make_unique<ChunkData>(position, seed);
+  chunk->LoadTerrain();
+  return chunk;
+}
+
+// Details need the four orthogonal neighbours to have terrain, as in the game.
+void LoadDetails(ChunkData& chunk, int32_t seed) {
+  auto front = TerrainChunk(seed, chunk.position + Vec2i(0, 1));
+  auto left = TerrainChunk(seed, chunk.position + Vec2i(-1, 0));
+  auto back = TerrainChunk(seed, chunk.position + Vec2i(0, -1));
+  auto right = TerrainChunk(seed, chunk.position + Vec2i(1, 0));
+  chunk.StartDetailsLoading(front.get(), left.get(), back.get(), right.get());
+}
+
+// Saved changes are read only from a world folder given on the command line; without one no
+// save data manager exists and every chunk starts with an empty change list.
+std::unique_ptr<ChunkData> BuildChunk(int32_t seed, Vec2i position, Stage stage, const std::string& worldDir) {
+  PrepareWorld(seed);
+  std::unique_ptr<SaveDataManager> saves;
+  if (stage == Stage::Loaded) saves = SaveDataManager::ForWorldFolder(worldDir);
+  auto chunk = TerrainChunk(seed, position);
+  if (stage != Stage::Terrain) LoadDetails(*chunk, seed);
+  return chunk;
+}
+
+struct ChunkArgs {
+  int32_t seed = 0;
+  int32_t cx = 0, cz = 0;
+  std::string stage;
+  std::string worldDir;
+  std::string out;
+};
+
+Stage ParseStage(const ChunkArgs& args) {
+  if (args.stage == "terrain") return Stage::Terrain;
+  if (args.stage == "details") return Stage::Details;
+  if (args.worldDir.empty()) throw UsageError("--stage loaded needs --world-dir DIR");
+  return Stage::Loaded;
+}
+
+void RunChunk(const ChunkArgs& args) {
+  const auto chunk = BuildChunk(args.seed, {args.cx, args.cz}, ParseStage(args), args.worldDir);
+  const BlockArray& blocks = chunk->GetBlocks();
+  WriteFileAtomically(args.out, std::string_view(reinterpret_cast<const char*>(blocks.data()), blocks.size()));
+}
+
+void RunHeights(const ChunkArgs& args) {
+  const Stage stage = args.worldDir.empty() ? Stage::Details : Stage::Loaded;
+  const auto chunk = BuildChunk(args.seed, {args.cx, args.cz}, stage, args.worldDir);
+  std::string line;
+  for (uint8_t h : chunk->highestNonAirBlock) fmt::format_to(std::back_inserter(line), "{}{}", line.empty() ? "" : " ", h);
+  std::printf("%s\n", line.c_str());
+}
+
+void AddChunkCommand(CLI::App& app) {
+  auto args = std::make_shared<ChunkArgs>();
+  CLI::App* cmd = app.add_subcommand("chunk", "Write one chunk's 65,536 block ids ([x][y][z], z fastest)");
+  cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
+  cmd->add_option("CX", args->cx, "Chunk x")->required();
+  cmd->add_option("CZ", args->cz, "Chunk z")->required();
+  cmd->add_option("--stage", args->stage, "terrain, details (after structures) or loaded (and saved changes)")
+      ->required()
+      ->check(CLI::IsMember({"terrain", "details", "loaded"}));
+  cmd->add_option("--world-dir", args->worldDir, "World folder holding R.{x}.{z}.bin (for --stage loaded)");
+  cmd->add_option("--out", args->out, "Output file")->required();
+  cmd->callback([args] { RunChunk(*args); });
+
+  auto hargs = std::make_shared<ChunkArgs>();
+  CLI::App* heights = app.add_subcommand("heights", "Print one chunk's 16 x 16 highest-block map ([x][z], z fastest)");
+  heights->add_option("SEED", hargs->seed, "World seed (32-bit)")->required();
+  heights->add_option("CX", hargs->cx, "Chunk x")->required();
+  heights->add_option("CZ", hargs->cz, "Chunk z")->required();
+  heights->add_option("--world-dir", hargs->worldDir, "World folder whose saved changes are replayed");
+  heights->callback([hargs] { RunHeights(*hargs); });
+}
+
+// ---- map ----
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+Rgb BlockColour(BlockId id) {
+  switch (id) {
+    case BlockTypes::GRASS: return {96, 160, 64};
+    case BlockTypes::DIRT: return {134, 96, 67};
+    case BlockTypes::BEDROCK: return {40, 40, 40};
+    case BlockTypes::COBBLESTONE: return {110, 110, 110};
+    case BlockTypes::LOG_OAK: return {102, 81, 50};
+    case BlockTypes::PLANKS_OAK: return {162, 130, 78};
+    case BlockTypes::LEAVES_OAK: return {48, 110, 36};
+    case BlockTypes::GLOWSTONE: return {250, 220, 120};
+    case BlockTypes::COAL: return {50, 50, 50};
+    case BlockTypes::IRON: return {200, 170, 150};
+    case BlockTypes::GOLD: return {240, 210, 60};
+    case BlockTypes::DIAMOND: return {90, 220, 220};
+    case BlockTypes::AIR: return {0, 0, 0};
+    default: return {128, 128, 128};  // stone and the stone-like blocks
+  }
+}
+
+// Higher columns are drawn lighter, so hills and tree tops stand out.
+Rgb Shade(Rgb c, int height) {
+  const float f = std::clamp(0.55f + float(height - 60) * 0.03f, 0.3f, 1.3f);
+  auto channel = [f](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * f)); };
+  return {channel(c.r), channel(c.g), channel(c.b)};
+}
+
+struct MapArgs {
+  int32_t seed = 0;
+  std::vector<int32_t> center;
+  int32_t radius = 0;
+  std::string out;
+};
+
+constexpr int32_t kMaxMapRadius = 128;
+
+void PaintChunk(const ChunkData& chunk, Vec2i origin, int width, std::vector<uint8_t>& rgb) {
+  for (int x = 0; x < kChunkSize; ++x) {
+    for (int z = 0; z < kChunkSize; ++z) {
+      const int top = chunk.Highest(x, z);
+      const Rgb c = Shade(BlockColour(chunk.GetBlock(x, top, z)), top);
+      const int px = (chunk.position.x - origin.x) * kChunkSize + x;
+      const int py = (chunk.position.y - origin.y) * kChunkSize + z;
+      uint8_t* p = &rgb[(size_t(py) * width + px) * 3];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    }
+  }
+}
+
+// Rows of chunks are generated in z order; terrain is kept only for the rows that the
+// current row's details need, so memory stays at three rows whatever the radius.
+void RunMap(const MapArgs& args) {
+  if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
+  if (args.out.empty()) throw UsageError("--out FILE.png is required");
+  PrepareWorld(args.seed);
+  const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
+  const int side = 2 * args.radius + 1, width = side * kChunkSize;
+  std::vector<uint8_t> rgb(size_t(width) * width * 3);
+  std::map<Vec2i, std::unique_ptr<ChunkData>> terrain;
+  auto get = [&](Vec2i p) -> ChunkData& {
+    auto& slot = terrain[p];
+    if (!slot) slot = TerrainChunk(args.seed, p);
+    return *slot;
+  };
+  for (int cz = origin.y; cz < origin.y + side; ++cz) {
+    std::erase_if(terrain, [cz](const auto& entry) { return entry.first.y < cz - 1; });
+    for (int cx = origin.x; cx < origin.x + side; ++cx) {
+      // A fresh object: its neighbours must hold plain terrain, not a neighbour's details.
+      auto chunk = TerrainChunk(args.seed, {cx, cz});
+      chunk->StartDetailsLoading(&get({cx, cz + 1}), &get({cx - 1, cz}), &get({cx, cz - 1}), &get({cx + 1, cz}));
+      PaintChunk(*chunk, origin, width, rgb);
+    }
+  }
+  std::string png;
+  auto append = [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); };
+  if (!stbi_write_png_to_func(append, &png, width, width, 3, rgb.data(), width * 3)) throw std::runtime_error("Could not encode " + args.out);
+  WriteFileAtomically(args.out, png);
+}
+
+void AddMapCommand(CLI::App& app) {
+  auto args = std::make_shared<MapArgs>();
+  CLI::App* cmd = app.add_subcommand("map", "Write a top-down PNG of an area: one pixel per column, by top block and height");
+  cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
+  cmd->add_option("--center", args->center, "Centre chunk CX CZ")->expected(2)->required();
+  cmd->add_option("--radius", args->radius, "Chunks on each side of the centre")->required();
+  cmd->add_option("--out", args->out, "Output PNG file")->required();
+  cmd->callback([args] { RunMap(*args); });
+}
+
+// ---- bench ----
+
+struct BenchArgs {
+  int32_t seed = 0;
+  int32_t chunks = 0;
+};
+
+void RunBench(const BenchArgs& args) {
+  if (args.chunks < 1) throw UsageError("--chunks needs N >= 1");
+  PrepareWorld(args.seed);
+  int side = 1;
+  while (side * side < args.chunks) ++side;
+  std::vector<double> ms;
+  ms.reserve(size_t(args.chunks));
+  for (int n = 0; n < args.chunks; ++n) {
+    ChunkData chunk(Vec2i(n % side, n / side), args.seed);
+    const auto start = std::chrono::steady_clock::now();
+    chunk.LoadTerrain();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  double total = 0;
+  for (double v : ms) total += v;
+  std::sort(ms.begin(), ms.end());
+  const size_t mid = ms.size() / 2;
+  const double median = ms.size() % 2 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
+  std::printf("chunks %d median %.3f ms/chunk total %.3f ms\n", args.chunks, median, total);
+}
+
+void AddBenchCommand(CLI::App& app) {
+  auto args = std::make_shared<BenchArgs>();
+  CLI::App* cmd = app.add_subcommand("bench", "Generate N chunks' terrain; print the median and total milliseconds");
+  cmd->add_option("--seed", args->seed, "World seed (32-bit)")->required();
+  cmd->add_option("--chunks", args->chunks, "Number of chunks")->required();
+  cmd->callback([args] { RunBench(*args); });
+}
+
+}  // namespace
+
+void AddChunkCommands(CLI::App& app) {
+  AddChunkCommand(app);
+  AddMapCommand(app);
+  AddBenchCommand(app);
+}
 
 }  // namespace oak::tools

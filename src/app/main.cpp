@@ -16,6 +16,7 @@
 #include "platform/gfx/png.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/window.h"
+#include "platform/ui/ui_layer.h"
 
 namespace {
 
@@ -48,15 +49,31 @@ bool HasDisplay() {
   return (driver && *driver) || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-struct Devices {
+// Destroyed in reverse order: the UI, then the renderer's GL objects, then the window and its context.
+struct AppDevices {
   std::unique_ptr<oak::gfx::Window> window;
   std::unique_ptr<oak::gfx::Renderer> renderer;
+  std::unique_ptr<oak::ui::UiLayer> ui;
 };
 
-Devices OpenDevices(const oak::AppOptions& options) {
-  Devices devices;
+void OpenUi(AppDevices& devices) {
+  if (!devices.window) {
+    devices.ui = oak::ui::UiLayer::CreateHeadless({1280.0f, 720.0f});
+    return;
+  }
+  oak::ui::UiConfig config;
+  config.glslVersion = devices.window->flavor() == oak::gfx::GlFlavor::Es30 ? "#version 300 es" : "#version 330 core";
+  devices.ui = oak::ui::UiLayer::CreateForWindow(devices.window->sdlWindow(), devices.window->glContext(), config);
+  oak::ui::UiLayer* ui = devices.ui.get();
+  devices.window->SetEventHook([ui](const SDL_Event& event) { return ui->ProcessEvent(event); });
+  devices.renderer->SetOverlay([ui](int, int) { ui->Render(); });
+}
+
+AppDevices OpenDevices(const oak::AppOptions& options) {
+  AppDevices devices;
   if (options.headless) {
     devices.renderer = oak::gfx::Renderer::CreateNull();
+    OpenUi(devices);
     return devices;
   }
   oak::gfx::WindowConfig config;
@@ -64,10 +81,11 @@ Devices OpenDevices(const oak::AppOptions& options) {
   devices.window = std::make_unique<oak::gfx::Window>(config);
   oak::Log::Debugf("OpenGL {}", devices.window->Describe());
   devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
+  OpenUi(devices);
   return devices;
 }
 
-void WriteScreenshot(const oak::AppOptions& options, Devices& devices) {
+void WriteScreenshot(const oak::AppOptions& options, AppDevices& devices) {
   int width = 0, height = 0;
   devices.window->DrawableSize(width, height);
   oak::gfx::WritePng(options.screenshot, devices.renderer->RenderToImage(width, height));
@@ -77,7 +95,7 @@ void WriteScreenshot(const oak::AppOptions& options, Devices& devices) {
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
-void RunLoop(const oak::AppOptions& options, oak::Engine& engine, Devices& devices) {
+void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices) {
   const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
   auto previous = std::chrono::steady_clock::now();
   for (int64_t frame = 1;; ++frame) {
@@ -87,6 +105,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, Devices& devic
     float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
     previous = now;
     if (!devices.window) dt = kHeadlessFrameTime;
+    devices.ui->BeginFrame(dt, engine.input().pointers());
     engine.RunFrame(dt);
     if (devices.window) {
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
@@ -106,21 +125,23 @@ int Run(oak::AppOptions& options) {
                  "Run with --headless to run the game without a window, or start it under xvfb-run.\n");
     return 1;
   }
-  Devices devices = OpenDevices(options);
+  AppDevices devices = OpenDevices(options);
   oak::Engine engine(oak::EngineConfig{options.dataDir});
   engine.devices().renderer = devices.renderer.get();
-  if (devices.window) {
-    engine.onDraw = [&devices] {
-      int width = 0, height = 0;
-      devices.window->DrawableSize(width, height);
-      devices.renderer->DrawFrame(width, height);
-    };
-  }
+  engine.devices().ui = devices.ui.get();
+  // The UI frame ends after the late updates, then the overlay draws it over the world.
+  engine.onDraw = [&devices] {
+    devices.ui->EndFrame();
+    if (!devices.window) return;
+    int width = 0, height = 0;
+    devices.window->DrawableSize(width, height);
+    devices.renderer->DrawFrame(width, height);
+  };
   oak::RegisterScenes(engine, options);
   options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
   RunLoop(options, engine, devices);
   engine.Shutdown();
-  engine.devices().renderer = nullptr;
+  engine.devices() = {};
   return 0;
 }
 

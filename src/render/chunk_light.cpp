@@ -1,0 +1,127 @@
+#include "render/chunk_light.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace oak {
+
+using namespace light_grid;
+
+namespace {
+constexpr size_t kInitialQueue = size_t(1) << 16;
+}
+
+LightWorkspace::LightWorkspace() : blocks(kCells, BlockId(0)), light(kCells, 0), queue_(kInitialQueue) {}
+
+void LightWorkspace::Gather(const ChunkNeighbourhood& chunks) {
+  for (int xi = 0; xi < 3; ++xi) {
+    for (int zi = 0; zi < 3; ++zi) {
+      const ChunkData& chunk = *chunks[xi][zi];
+      const BlockArray& source = *chunk.blocks;
+      for (int x = 0; x < kChunkSize; ++x) {
+        const int gx = x + kChunkSize * xi;
+        for (int y = 0; y < kChunkHeight; ++y) {
+          std::memcpy(&blocks[size_t(Index(gx, y, kChunkSize * zi))], &source[size_t(BlockIndex(x, y, 0))], kChunkSize);
+        }
+        for (int z = 0; z < kChunkSize; ++z) highest[size_t(gx * kSize + z + kChunkSize * zi)] = chunk.Highest(x, z);
+      }
+    }
+  }
+}
+
+void LightWorkspace::ComputeLight(const ChunkNeighbourhood& chunks) {
+  head_ = 0;
+  count_ = 0;
+  SeedSunlight();
+  SeedBlockLight(chunks);
+  Flood();
+}
+
+// Every inner column is lit from just above the highest block of itself and its four
+// neighbours (the border ring left out) up to y = 254; that lowest lit cell starts the
+// flood. Border columns are lit whole and never flood. Writing every cell here also
+// clears what the previous build left.
+void LightWorkspace::SeedSunlight() {
+  std::array<uint8_t, kSize * kSize> lo{};  // [gx * 48 + gz], first lit y
+  std::array<uint8_t, kSize * kSize> hi{};  // last lit y; lo > hi lights nothing
+  for (int gz = 0; gz < kSize; ++gz) {
+    for (int gx = 0; gx < kSize; ++gx) {
+      const size_t column = size_t(gx * kSize + gz);
+      if (gx == 0 || gz == 0 || gx == kSize - 1 || gz == kSize - 1) {
+        lo[column] = 0;
+        hi[column] = 255;
+        continue;
+      }
+      int h = highest[column];
+      if (gx <= 45) h = std::max<int>(h, highest[column + kSize]);
+      if (gx >= 2) h = std::max<int>(h, highest[column - kSize]);
+      if (gz <= 45) h = std::max<int>(h, highest[column + 1]);
+      if (gz >= 2) h = std::max<int>(h, highest[column - 1]);
+      const int s = std::min(h + 1, 255);
+      Push(uint32_t(Index(gx, s, gz)));
+      lo[column] = uint8_t(s);
+      hi[column] = 254;
+    }
+  }
+  for (int gx = 0; gx < kSize; ++gx) {
+    const uint8_t* columnLo = &lo[size_t(gx * kSize)];
+    const uint8_t* columnHi = &hi[size_t(gx * kSize)];
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* row = &light[size_t(Index(gx, y, 0))];
+      const uint8_t yy = uint8_t(y);
+      for (int gz = 0; gz < kSize; ++gz) row[gz] = (yy >= columnLo[gz] && yy <= columnHi[gz]) ? kSunlight : 0;
+    }
+  }
+}
+
+void LightWorkspace::SeedBlockLight(const ChunkNeighbourhood& chunks) {
+  for (int zi = 0; zi < 3; ++zi) {
+    for (int xi = 0; xi < 3; ++xi) {
+      for (const auto& [p, level] : chunks[xi][zi]->lightSources) {
+        // An entry outside the chunk would write outside the grid; chunk data never makes one.
+        if (p.x < 0 || p.x >= kChunkSize || p.z < 0 || p.z >= kChunkSize || p.y < 0 || p.y >= kChunkHeight) continue;
+        const uint32_t cell = uint32_t(Index(p.x + kChunkSize * xi, p.y, p.z + kChunkSize * zi));
+        light[cell] = level;
+        Push(cell);
+      }
+    }
+  }
+}
+
+// Light enters only air. Sunlight (15) falls straight down without loss; every other step
+// costs one level. Cells outside the grid are the solid padding, so no bounds are tested.
+void LightWorkspace::Flood() {
+  constexpr int kNeighbours[6] = {kStrideX, -kStrideX, -kStrideY, kStrideY, kStrideZ, -kStrideZ};
+  while (count_ > 0) {
+    const uint32_t cell = queue_[head_];
+    head_ = (head_ + 1) & (queue_.size() - 1);
+    --count_;
+    const int level = light[cell];
+    for (int k = 0; k < 6; ++k) {
+      const uint32_t next = uint32_t(int(cell) + kNeighbours[k]);
+      if (blocks[next] != BlockTypes::AIR) continue;
+      if (k == 2 && level == kSunlight) {
+        light[next] = kSunlight;
+        Push(next);
+      } else if (level - 1 > int(light[next])) {
+        light[next] = uint8_t(level - 1);
+        Push(next);
+      }
+    }
+  }
+}
+
+void LightWorkspace::Push(uint32_t cell) {
+  if (count_ == queue_.size()) GrowQueue();
+  queue_[(head_ + count_) & (queue_.size() - 1)] = cell;
+  ++count_;
+}
+
+void LightWorkspace::GrowQueue() {
+  std::vector<uint32_t> grown(queue_.size() * 2);
+  for (size_t i = 0; i < count_; ++i) grown[i] = queue_[(head_ + i) & (queue_.size() - 1)];
+  queue_ = std::move(grown);
+  head_ = 0;
+}
+
+}  // namespace oak

@@ -1,0 +1,42 @@
+#pragma once
+// A chunk's mesh as the CPU holds it after a build: what the graphics layer uploads and
+// what the physics layer reads. Positions are chunk-local block corners (x, z in 0..16,
+// y in 0..256); uv0 is in atlas cell units; colour r, g, b is the block's tint and a is
+// the vertex light 0..15, not scaled.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "blocks/texture_mapper.h"
+
+namespace oak {
+
+static_assert(sizeof(Rgba8) == 4, "vertex colours are uploaded as four packed bytes");
+
+struct ChunkMesh {
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec2> uv0;
+  std::vector<Rgba8> colors;
+  std::vector<uint32_t> indices;  // two triangles per face: (n, n+1, n+2), (n+2, n+3, n)
+  // False when the mesh names more than 65,536 vertices and must be drawn with 32-bit
+  // indices; narrowing them would wrap and join unrelated faces.
+  bool fitsInt16Indices = true;
+
+  size_t vertexCount() const { return positions.size(); }
+  bool empty() const { return positions.empty(); }
+  // Keeps the capacity of every buffer.
+  void Clear() {
+    positions.clear();
+    normals.clear();
+    uv0.clear();
+    colors.clear();
+    indices.clear();
+    fitsInt16Indices = true;
+  }
+};
+
+}  // namespace oak

@@ -11,6 +11,10 @@
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "core/game_manager.h"
+#include "platform/audio/audio_device.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/services.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/png.h"
@@ -51,6 +55,8 @@ bool HasDisplay() {
 
 // Destroyed in reverse order: the UI, then the renderer's GL objects, then the window and its context.
 struct AppDevices {
+  std::unique_ptr<oak::audio::AudioDevice> audio;
+  std::unique_ptr<oak::physics::PhysicsWorld> physics = std::make_unique<oak::physics::PhysicsWorld>();
   std::unique_ptr<oak::gfx::Window> window;
   std::unique_ptr<oak::gfx::Renderer> renderer;
   std::unique_ptr<oak::ui::UiLayer> ui;
@@ -71,6 +77,7 @@ void OpenUi(AppDevices& devices) {
 
 AppDevices OpenDevices(const oak::AppOptions& options) {
   AppDevices devices;
+  devices.audio = oak::audio::OpenAudioDevice();
   if (options.headless) {
     devices.renderer = oak::gfx::Renderer::CreateNull();
     OpenUi(devices);
@@ -129,6 +136,17 @@ int Run(oak::AppOptions& options) {
   oak::Engine engine(oak::EngineConfig{options.dataDir});
   engine.devices().renderer = devices.renderer.get();
   engine.devices().ui = devices.ui.get();
+  engine.devices().audio = devices.audio.get();
+  engine.devices().physics = devices.physics.get();
+  engine.onFixedStep = [&devices](float dt) { devices.physics->Step(dt); };
+  oak::DesktopServices services(oak::LoadServiceUrls(options.dataDir / "services.json"), [&engine] { engine.Quit(); });
+  engine.devices().services = &services;
+  // A phone may kill a game in the background without warning: keep its changes first.
+  if (devices.window) {
+    devices.window->SetBackgroundHook([] {
+      if (oak::GameManager::instance) oak::GameManager::instance->OnApplicationPause(true);
+    });
+  }
   // The UI frame ends after the late updates, then the overlay draws it over the world.
   engine.onDraw = [&devices] {
     devices.ui->EndFrame();

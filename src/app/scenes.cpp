@@ -1,25 +1,27 @@
-// Until the game's scenes are wired in, one scene shows the sky.
+// The game's scene list, in build order.
 #include "app/scenes.h"
 
+#include "core/game_scene_factory.h"
+#include "core/game_manager.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/gfx/renderer.h"
 
 namespace oak {
 
 namespace {
-class SkyOnly final : public Behaviour {
+
+// Holds the camera still where the command line put it (or above the origin), for looking
+// at a world without walking it.
+class ViewCamera final : public Behaviour {
  public:
-  explicit SkyOnly(std::optional<CameraPose> pose) : pose_(pose) {}
+  explicit ViewCamera(std::optional<CameraPose> pose) : pose_(pose) {}
 
   void Start() override {
     gfx::Renderer* renderer = engine().devices().renderer;
     if (!renderer) return;
-    renderer->SetGlobalColor("_SkyColorTop", {0.7692239f, 0.7906416f, 0.8113208f, 1.0f});
-    renderer->SetGlobalColor("_SkyColorHorizon", {0.3632075f, 0.6424405f, 1.0f, 1.0f});
-    renderer->SetGlobalColor("_SkyColorBottom", {0.1632253f, 0.2146282f, 0.2641509f, 1.0f});
-    renderer->SetGlobalFloat("_MinLightLevel", 0.1f);
-    const CameraPose pose = pose_.value_or(CameraPose{{8.0f, 100.0f, 8.0f}, 0.0f, 0.0f});
+    const CameraPose pose = pose_.value_or(CameraPose{{8.0f, 96.0f, 8.0f}, 0.0f, 25.0f});
     renderer->camera().position = pose.position;
     renderer->camera().rotation = gfx::RotationFromEuler({pose.pitch, pose.yaw, 0.0f});
   }
@@ -27,10 +29,19 @@ class SkyOnly final : public Behaviour {
  private:
   std::optional<CameraPose> pose_;
 };
+
+void BuildGameScene(Scene& scene, const AppOptions& options) {
+  GameCoreOptions core;
+  core.world = WorldInfo{options.world, options.seed};
+  core.assetsFolder = options.assetsDir;
+  BuildGameCore(scene, core);
+  scene.Add<ViewCamera>(options.camera);
+}
+
 }  // namespace
 
 void RegisterScenes(Engine& engine, const AppOptions& options) {
-  engine.RegisterScene("Game", 0, [camera = options.camera](Scene& scene) { scene.Add<SkyOnly>(camera); });
+  engine.RegisterScene("Game", 0, [options](Scene& scene) { BuildGameScene(scene, options); });
 }
 
 }  // namespace oak

@@ -4,6 +4,8 @@
 // have a mesh (none before a chunk's first build, none after its unload).
 
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
@@ -14,11 +16,14 @@ namespace oak {
 class ChunkData;
 class ChunkManager;
 class World;
+namespace gfx { class Renderer; }
 
 class ChunkCellQuery : public physics::CellQuery {
  public:
   explicit ChunkCellQuery(const ChunkManager& chunks) : chunks_(chunks) {}
   physics::CellKind Cell(int x, int y, int z) const override;
+  // Chunk data can be dropped by a chunk update; call after every one.
+  void Invalidate() const { cachedChunk_ = Vec2i(INT32_MIN, INT32_MIN); }
 
  private:
   const ChunkData* Lookup(Vec2i chunk) const;
@@ -27,7 +32,6 @@ class ChunkCellQuery : public physics::CellQuery {
   // Rays and sweeps read runs of cells in one chunk; one cached lookup saves most hashing.
   mutable Vec2i cachedChunk_{INT32_MIN, INT32_MIN};
   mutable const ChunkData* cachedData_ = nullptr;
-  mutable uint64_t cachedVersion_ = ~0ull;
 };
 
 // Added to the scene after the World, so its LateUpdate sees this frame's chunk update.
@@ -40,9 +44,11 @@ class WorldBridge : public Behaviour {
 
  private:
   void SyncMeshes();
+  void RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager& chunks);
   void InstallCellQuery();
 
   std::unique_ptr<ChunkCellQuery> cellQuery_;
+  std::unordered_set<Vec2i> shown_;  // chunks whose mesh the renderer holds
 };
 
 }  // namespace oak

@@ -1,0 +1,81 @@
+#include "core/world_bridge.h"
+
+#include "core/world.h"
+#include "platform/core/engine.h"
+#include "platform/gfx/renderer.h"
+#include "platform/physics/physics_world.h"
+#include "render/chunk_manager.h"
+
+namespace oak {
+
+const ChunkData* ChunkCellQuery::Lookup(Vec2i chunk) const {
+  if (chunk == cachedChunk_) return cachedData_;
+  cachedChunk_ = chunk;
+  cachedData_ = nullptr;
+  const auto built = chunks_.chunkMap.find(chunk);
+  if (built != chunks_.chunkMap.end() && built->second->active) {
+    const auto& data = chunks_.chunkDataManager->data;
+    if (const auto it = data.find(chunk); it != data.end() && it->second->blocks) cachedData_ = it->second.get();
+  }
+  return cachedData_;
+}
+
+physics::CellKind ChunkCellQuery::Cell(int x, int y, int z) const {
+  if (y < 0 || y >= kChunkHeight) return physics::CellKind::Empty;
+  // Floor division: cell -1 lies in chunk -1.
+  const Vec2i chunk(x >> 4, z >> 4);
+  const ChunkData* data = Lookup(chunk);
+  if (!data) return physics::CellKind::Empty;
+  const BlockId id = data->GetBlock(x & 15, y, z & 15);
+  if (id == BlockTypes::AIR) return physics::CellKind::Empty;
+  return BlockTypes::IsSeeThrough(id) ? physics::CellKind::SeeThroughSolid : physics::CellKind::Solid;
+}
+
+void WorldBridge::LateUpdate() {
+  if (!world || !world->initialized) return;
+  InstallCellQuery();
+  SyncMeshes();
+}
+
+void WorldBridge::InstallCellQuery() {
+  auto* physics = engine().devices().physics;
+  if (!physics) return;
+  if (!cellQuery_) cellQuery_ = std::make_unique<ChunkCellQuery>(*world->chunkManager);
+  // Chunk data may have been dropped by this frame's chunk update; forget the cached one.
+  cellQuery_->Invalidate();
+  physics->SetCellQuery(cellQuery_.get());
+}
+
+void WorldBridge::SyncMeshes() {
+  auto* renderer = engine().devices().renderer;
+  if (!renderer) return;
+  const ChunkManager& chunks = *world->chunkManager;
+  for (const auto& [position, chunk] : chunks.chunkMap) {
+    if (!chunk->active) continue;
+    shown_.insert(position);
+    const ChunkMesh& mesh = chunk->mesh;
+    const auto* colors = reinterpret_cast<const glm::u8vec4*>(mesh.colors.data());
+    renderer->SetChunkMesh(position, chunk->meshVersion,
+                           gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()},
+                                         mesh.indices});
+  }
+  if (renderer->ChunkMeshCount() > chunks.chunkMap.size()) RemoveStaleMeshes(*renderer, chunks);
+}
+
+void WorldBridge::RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager& chunks) {
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    if (!chunks.chunkMap.contains(*it)) {
+      renderer.RemoveChunkMesh(*it);
+      it = shown_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void WorldBridge::OnDestroy() {
+  if (auto* physics = engine().devices().physics) physics->SetCellQuery(nullptr);
+  if (auto* renderer = engine().devices().renderer) renderer->ClearChunkMeshes();
+}
+
+}  // namespace oak

@@ -74,5 +74,20 @@ void BM_SampleNoise3D(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleNoise3D);
 
+// The column form terrain uses: one call per pass over a column's cells (here 64 of them).
+void BM_SampleNoise3DColumn(benchmark::State& state) {
+  SetNoiseSeed(kSeed);
+  int32_t ys[64];
+  float out[64];
+  for (int n = 0; n < 64; ++n) ys[n] = n + 2;
+  int32_t x = 50000;
+  for (auto _ : state) {
+    SampleNoise3DColumn(x++, -5, ys, 64, 0.1f, out);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_SampleNoise3DColumn);
+
 }  // namespace
 }  // namespace oak

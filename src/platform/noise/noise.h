@@ -3,6 +3,7 @@
 // operation order is fixed, so worlds come out byte-identical on every machine.
 // The seed is process-wide: it chooses the 512-entry lookup table until set again.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,5 +18,8 @@ std::span<const uint8_t, 512> NoiseTable();
 
 float SampleNoise2D(int32_t x, int32_t y, float scale);
 float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);
+// out[n] = SampleNoise3D(x, ys[n], z, scale) for n < count, bit for bit, four samples at a
+// time. Terrain reads a column's cells this way.
+void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out);
 
 }  // namespace oak

@@ -105,7 +105,11 @@ void WriteScreenshot(const oak::AppOptions& options, AppDevices& devices) {
 void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices) {
   const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
   auto previous = std::chrono::steady_clock::now();
-  for (int64_t frame = 1;; ++frame) {
+  // With --after-startup, frames count once the game scene has built its start-up square.
+  const auto counting = [&options] {
+    return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
+  };
+  for (int64_t frame = 0;;) {
     if (devices.window && !devices.window->PollEvents(engine.input())) break;
     if (gStopSignal) break;
     const auto now = std::chrono::steady_clock::now();
@@ -114,6 +118,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (!devices.window) dt = kHeadlessFrameTime;
     devices.ui->BeginFrame(dt, engine.input().pointers());
     engine.RunFrame(dt);
+    if (counting()) ++frame;
     if (devices.window) {
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
       devices.window->ApplyCursor(engine.input());

@@ -28,8 +28,13 @@ ChunkData::ChunkData(Vec2i position_, int32_t worldSeed) : position(position_), 
 
 void ChunkData::LoadTerrain() {
   blocks = std::make_unique_for_overwrite<BlockArray>();
-  light = std::make_unique<LightArray>();
   GenerateTerrain();
+  LoadTerrain(std::move(blocks));
+}
+
+void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
+  blocks = std::move(generatedBlocks);
+  light = std::make_unique<LightArray>();
   PlanStructures();
   saveData = SaveDataManager::instance ? SaveDataManager::instance->Load(position) : ChunkSaveData(position);
   terrainReady = true;

@@ -51,6 +51,9 @@ class ChunkData {
   // none when there is no instance); sets terrainReady.
   void LoadTerrain();
   void StartTerrainLoading() { LoadTerrain(); }
+  // The same with blocks that GenerateTerrain (world/terrain.h) already filled, possibly on
+  // another thread; the plan, the saved-change read and their log lines happen here.
+  void LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks);
   // Stores the four neighbours, writes structures and saved changes, sets chunkReady and
   // then startedLoadingDetails.
   void StartDetailsLoading(ChunkData* front, ChunkData* left, ChunkData* back, ChunkData* right);

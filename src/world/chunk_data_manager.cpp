@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
+#include "world/terrain.h"
 
 namespace oak {
 
@@ -31,6 +36,43 @@ std::array<Vec2i, 21> Footprint(Vec2i p) {
   return out;
 }
 
+// Threads that terrain generation may use at once, the calling thread included.
+constexpr unsigned kMaxTerrainThreads = 6;
+
+// Runs work(i) for i in [0, count) on the calling thread and a few workers, and returns
+// when all are done; the first exception any of them threw is raised here.
+template <typename Work>
+void ParallelFor(size_t count, const Work& work) {
+  std::atomic<size_t> next{0};
+  std::mutex errorMutex;
+  std::exception_ptr error;
+  const auto drain = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard lock(errorMutex);
+        if (!error) error = std::current_exception();
+      }
+    }
+  };
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min<size_t>({count, hardware, kMaxTerrainThreads});
+  {
+    std::vector<std::jthread> workers;
+    for (size_t t = 1; t < threads; ++t) {
+      // Without a new thread the work still gets done, by those already running.
+      try {
+        workers.emplace_back(drain);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    drain();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
 [[noreturn]] void ThrowNotReady(Vec2i chunk) {
   throw std::runtime_error(fmt::format("Chunk {} is not ready", ToString(chunk)));
 }
@@ -42,7 +84,12 @@ ChunkDataManager::ChunkDataManager(int32_t worldSeed) : worldSeed_(worldSeed) {}
 ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
   if (const auto it = data.find(position); it != data.end()) return *it->second;
   auto chunk = std::make_unique<ChunkData>(position, worldSeed_);
-  chunk->LoadTerrain();
+  if (const auto generated = pregenerated_.find(position); generated != pregenerated_.end()) {
+    chunk->LoadTerrain(std::move(generated->second));
+    pregenerated_.erase(generated);
+  } else {
+    chunk->LoadTerrain();
+  }
   ChunkData& created = *chunk;
   data.emplace(position, std::move(chunk));
   return created;
@@ -70,16 +117,34 @@ bool ChunkDataManager::Load(Vec2i position) {
     heldBefore[i] = it != data.end() && it->second->references.contains(position);
   }
   try {
+    PregenerateTerrain(position);
     bool ready = true;
     for (const Vec2i q : Square(position)) ready = LoadCompletely(q, position).chunkReady && ready;
+    pregenerated_.clear();
     return ready;
   } catch (...) {
+    pregenerated_.clear();
     loadQueue.resize(queuedBefore);
     for (size_t i = 0; i < footprint.size(); ++i) {
       if (!heldBefore[i]) RemoveReference(footprint[i], position);
     }
     throw;
   }
+}
+
+void ChunkDataManager::PregenerateTerrain(Vec2i position) {
+  std::vector<Vec2i> missing;
+  for (const Vec2i q : Footprint(position)) {
+    if (!data.contains(q)) missing.push_back(q);
+  }
+  // One chunk is not worth a thread; the ordinary path generates it in place.
+  if (missing.size() < 2) return;
+  std::vector<std::unique_ptr<BlockArray>> blocks(missing.size());
+  ParallelFor(missing.size(), [&](size_t i) {
+    blocks[i] = std::make_unique_for_overwrite<BlockArray>();
+    GenerateTerrain(missing[i], *blocks[i]);
+  });
+  for (size_t i = 0; i < missing.size(); ++i) pregenerated_.emplace(missing[i], std::move(blocks[i]));
 }
 
 void ChunkDataManager::Update() {

@@ -44,8 +44,12 @@ class ChunkDataManager {
   ChunkData& OpenOrCreateChunkData(Vec2i position);
   void RemoveReferenceInNeighbors(Vec2i position, Vec2i reference);
   void RemoveReference(Vec2i position, Vec2i reference);
+  // Generates on worker threads the terrain of every chunk that Load(position) is about to
+  // create; OpenOrCreateChunkData then takes the blocks from pregenerated_ in its own order.
+  void PregenerateTerrain(Vec2i position);
 
   int32_t worldSeed_;
+  std::unordered_map<Vec2i, std::unique_ptr<BlockArray>> pregenerated_;
 };
 
 }  // namespace oak

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -247,6 +248,46 @@ TEST_F(ChunkDataManagerTest, ALoadThatFailsPartWayTakesItsReferencesBack) {
   std::set<Vec2i> both = Footprint({0, 0});
   both.merge(Footprint({1, 0}));
   EXPECT_EQ(Keys(), both);
+}
+
+// Terrain of a fresh Load is generated on several threads; what comes out must be what one
+// chunk generated on its own gives, and the change files must be read, and their warnings
+// logged, in the order the chunks are created one after the other.
+TEST_F(ChunkDataManagerTest, FreshLoadMatchesChunksMadeOneByOneAndReadsInCreationOrder) {
+  const Vec2i p(-3, 5);
+  std::vector<Vec2i> creationOrder;
+  for (const Vec2i q : {p, p + Vec2i(0, 1), p + Vec2i(0, -1), p + Vec2i(-1, 0), p + Vec2i(1, 0), p + Vec2i(-1, 1),
+                        p + Vec2i(1, 1), p + Vec2i(-1, -1), p + Vec2i(1, -1)}) {
+    for (const Vec2i n : {q, q + Vec2i(0, 1), q + Vec2i(0, -1), q + Vec2i(-1, 0), q + Vec2i(1, 0)}) {
+      if (std::find(creationOrder.begin(), creationOrder.end(), n) == creationOrder.end()) creationOrder.push_back(n);
+    }
+  }
+  ASSERT_EQ(creationOrder.size(), 21u);
+  // A stray byte makes each read log one warning naming its file.
+  for (const Vec2i q : creationOrder) {
+    std::ofstream(ChunkFile(q), std::ios::binary) << std::string("\x01\x64\x01\x0a\x07", 5);
+  }
+  LogCapture log;
+  EXPECT_FALSE(manager.Load(p));
+  std::vector<std::string> read;
+  for (const LogLine& line : log.lines()) {
+    for (const Vec2i q : creationOrder) {
+      const std::string name = SaveDataManager::GetFileName(q);
+      if (line.text.find("/" + name + " ") != std::string::npos) read.push_back(name);
+    }
+  }
+  std::vector<std::string> expected;
+  for (const Vec2i q : creationOrder) expected.push_back(SaveDataManager::GetFileName(q));
+  EXPECT_EQ(read, expected);
+
+  for (const Vec2i q : creationOrder) {
+    ChunkData alone(q, kSeed);
+    alone.LoadTerrain();
+    const ChunkData& loaded = *manager.data.at(q);
+    EXPECT_TRUE(loaded.GetBlocks() == alone.GetBlocks()) << q;
+    EXPECT_EQ(loaded.structures, alone.structures) << q;
+    EXPECT_EQ(loaded.saveData.changes, alone.saveData.changes) << q;
+  }
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ struct NamedChunk {
   Vec2i position;
 };
 
-// Found with `oakstone-world chunk` over seed 12345: (0, 0) has the fewest cave cells of the
-// 20 x 20 chunks around the origin, (-7, 4) the most.
-constexpr NamedChunk kSurface{"surface", {0, 0}};
-constexpr NamedChunk kCaves{"caves", {-7, 4}};
+// Of the 20 x 20 chunks around the origin for seed 12345, (-10, -8) has no cave cell at all
+// and (-1, 0) the most (3,183 cells opened between bedrock and surface).
+constexpr NamedChunk kSurface{"surface", {-10, -8}};
+constexpr NamedChunk kCaves{"caves", {-1, 0}};
 
 void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk) {
   SetNoiseSeed(kSeed);

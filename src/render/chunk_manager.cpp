@@ -1,0 +1,326 @@
+#include "render/chunk_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "platform/core/log.h"
+
+namespace oak {
+
+namespace {
+
+constexpr float kNearDistance = 48.0f;  // positions this close are loaded whichever way the camera looks
+constexpr float kAheadAngle = 70.0f;    // degrees either side of the flat view direction
+constexpr float kWaitSeconds = 0.008f;
+constexpr int kStartupPasses = 8;
+
+std::string ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+ChunkManager::~ChunkManager() { StopAllTasks(); }
+
+void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueSize_, const TextureMapper* textureMapper,
+                              int32_t worldSeed) {
+  canAccess = true;
+  renderDistance = renderDistance_;
+  maximumLoadQueueSize = maximumLoadQueueSize_;
+  textureMapper_ = textureMapper;
+  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed);
+  chunkMap.clear();
+  chunkPool.clear();
+  activeChunks.clear();
+  loadQueue.clear();
+  unloadQueue.clear();
+  modifiedRebuildQueue.clear();
+  modifyNeighborOrder.clear();
+
+  const int32_t poolSize = 4 * renderDistance * renderDistance;
+  Log::Debugf("Chunk pool size: {}", poolSize);
+  // One light workspace serves every build: builds run one at a time.
+  const auto workspace = std::make_shared<LightWorkspace>();
+  chunks_.clear();
+  chunks_.reserve(size_t(poolSize));
+  for (int32_t i = 0; i < poolSize; ++i) {
+    auto chunk = std::make_unique<Chunk>();
+    chunk->name = "Chunk " + std::to_string(i);
+    chunk->active = false;
+    chunk->workspace = workspace;
+    chunkPool.push_back(chunk.get());
+    chunks_.push_back(std::move(chunk));
+  }
+  StartTask(ShouldRenderThread1());
+}
+
+Vec2i ChunkManager::CameraChunk(glm::vec3 position) {
+  const int32_t tx = int32_t(position.x);
+  const int32_t tz = int32_t(position.z);
+  return {tx / 16, tz / 16};
+}
+
+Task ChunkManager::ShouldRenderThread1() {
+  Streaming lists;
+  for (;;) {
+    lists.visiblePoints.clear();
+    lists.inRangePoints.clear();
+    lists.copyOfActiveChunks.clear();
+    const Vec2i cameraChunkPos = CameraChunk(cameraPosition);
+    Scan(cameraChunkPos, lists);
+    const std::vector<Vec2i> ordered = SortByDistance(lists.visiblePoints, cameraChunkPos);
+    while (shouldRenderWaitForUpdate) co_await WaitSeconds{kWaitSeconds};
+    shouldRenderWaitForUpdate = true;
+    if (canAccess) {
+      canAccess = false;
+      lists.copyOfActiveChunks = activeChunks;
+      canAccess = true;
+    }
+    ChooseAndHandOver(ordered, lists);
+  }
+}
+
+void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
+  const glm::vec3 flatCamera(cameraPosition.x, 0.0f, cameraPosition.z);
+  glm::vec3 forward(cameraForward.x, 0.0f, cameraForward.z);
+  const float forwardLength = glm::length(forward);
+  forward = forwardLength > 0.00001f ? forward / forwardLength : glm::vec3(0.0f);
+  const float forwardMagnitude = glm::length(forward);
+  const int side = 2 * renderDistance;
+  const int h = renderDistance / 2;
+  lists.inRange.clear();
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      const Vec2i p(cameraChunkPos.x - renderDistance + j, cameraChunkPos.y - renderDistance + i);
+      const glm::vec3 toCorner = glm::vec3(16.0f * float(p.x), 0.0f, 16.0f * float(p.y)) - flatCamera;
+      const float d = glm::length(toCorner);
+      const bool near = d < kNearDistance;
+      bool inRange = false;
+      bool visible = false;
+      if (isInStartup) {
+        inRange = h < i && i <= renderDistance + h && h < j && j <= renderDistance + h;
+        visible = near || inRange;
+      } else {
+        const float lengths = d * forwardMagnitude;
+        const float angle = lengths < 1e-15f ? 0.0f
+            : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
+        inRange = d < 16.0f * float(renderDistance);
+        visible = near || (inRange && angle < kAheadAngle);
+      }
+      if (inRange) {
+        lists.inRangePoints.push_back(p);
+        lists.inRange.insert(p);
+      }
+      if (visible) lists.visiblePoints.push_back(p);
+    }
+  }
+}
+
+// Nearest first by Euclidean chunk distance; equal distances keep scan order. The squared
+// integer distance orders exactly as its square root does.
+std::vector<Vec2i> ChunkManager::SortByDistance(const std::vector<Vec2i>& points, Vec2i cameraChunkPos) {
+  std::vector<Vec2i> ordered = points;
+  const auto distance = [cameraChunkPos](Vec2i p) {
+    const int64_t dx = p.x - cameraChunkPos.x;
+    const int64_t dz = p.y - cameraChunkPos.y;
+    return dx * dx + dz * dz;
+  };
+  std::stable_sort(ordered.begin(), ordered.end(), [&](Vec2i a, Vec2i b) { return distance(a) < distance(b); });
+  return ordered;
+}
+
+void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streaming& lists) {
+  lists.active.clear();
+  lists.active.insert(lists.copyOfActiveChunks.begin(), lists.copyOfActiveChunks.end());
+  for (auto it = lists.copyOfActiveChunks.rbegin(); it != lists.copyOfActiveChunks.rend(); ++it) {
+    if (!lists.inRange.contains(*it)) lists.copyOfUnload.push_back(*it);
+  }
+  for (const Vec2i p : ordered) {
+    if (lists.copyOfLoad.size() == size_t(maximumLoadQueueSize)) break;
+    if (!lists.active.contains(p)) lists.copyOfLoad.push_back(p);
+  }
+  if (!canAccess) return;
+  canAccess = false;
+  while (!lists.copyOfUnload.empty()) {
+    unloadQueue.push_back(lists.copyOfUnload.front());
+    lists.copyOfUnload.pop_front();
+  }
+  while (!lists.copyOfLoad.empty() && loadQueue.size() != size_t(maximumLoadQueueSize)) {
+    const Vec2i p = lists.copyOfLoad.front();
+    lists.copyOfLoad.pop_front();
+    if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) loadQueue.push_back(p);
+  }
+  canAccess = true;
+}
+
+void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForward_, std::string& debugText) {
+  try {
+    chunkDataManager->Update();
+  } catch (const std::exception& e) {
+    // The positions still queued in the data manager are tried again next frame.
+    Log::Warningf("Loading chunk details failed: {}", e.what());
+  }
+  cameraPosition = cameraPosition_;
+  cameraForward = cameraForward_;
+  size_t queued = 0;
+  if (canAccess) {
+    const int passes = isInStartup ? kStartupPasses : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+      if (!RunPass(queued)) break;
+    }
+  }
+  shouldRenderWaitForUpdate = false;
+  debugText += fmt::format(" / Chunks (Q:{0} R:{1} A:{2} M:{3})", queued, modifiedRebuildQueue.size(),
+                           activeChunks.size(), chunkDataManager->GetChunksInMemoryCount());
+}
+
+// A failing build or data load ends this frame's passes, but gives canAccess back so
+// that the frame task and the next frames go on streaming.
+bool ChunkManager::RunPass(size_t& queued) {
+  canAccess = false;
+  queued = loadQueue.size();
+  try {
+    if (!modifiedRebuildQueue.empty()) {
+      RebuildNext();
+    } else {
+      UnloadQueued();
+      LoadNext();
+    }
+  } catch (const std::exception& e) {
+    canAccess = true;
+    Log::Warningf("Chunk update failed: {}", e.what());
+    return false;
+  }
+  canAccess = true;
+  return true;
+}
+
+void ChunkManager::RebuildNext() {
+  const Vec2i p = modifiedRebuildQueue.front();
+  modifiedRebuildQueue.pop_front();
+  // A failed rebuild leaves the chunk active with an empty mesh until its next change.
+  if (const auto it = chunkMap.find(p); it != chunkMap.end()) it->second->Build(*chunkDataManager, *textureMapper_);
+}
+
+void ChunkManager::UnloadQueued() {
+  while (!unloadQueue.empty()) {
+    const Vec2i p = unloadQueue.front();
+    unloadQueue.pop_front();
+    const auto it = chunkMap.find(p);
+    if (it == chunkMap.end()) continue;
+    Chunk* chunk = it->second;
+    chunk->Unload();
+    chunkPool.push_back(chunk);
+    std::erase(activeChunks, p);
+    chunkMap.erase(it);
+    chunkDataManager->UnloadChunk(p);
+  }
+}
+
+void ChunkManager::LoadNext() {
+  std::optional<Vec2i> found;
+  for (size_t i = 0; i < loadQueue.size();) {
+    const Vec2i p = loadQueue[i];
+    bool ready = false;
+    try {
+      ready = chunkDataManager->Load(p);
+    } catch (const std::exception& e) {
+      // Dropped so that it cannot hold up the positions behind it; the frame task offers
+      // it again later.
+      Log::Warningf("Loading chunk {} failed: {}", ToString(p), e.what());
+      loadQueue.erase(loadQueue.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    if (ready && !found) found = p;
+    ++i;
+  }
+  if (!found) return;
+  if (chunkMap.contains(*found)) {
+    std::erase(loadQueue, *found);
+    return;
+  }
+  if (chunkPool.empty()) {
+    Log::Warningf("No free chunk object to build {}; it stays queued", ToString(*found));
+    return;
+  }
+  std::erase(loadQueue, *found);
+  BuildNew(*found);
+}
+
+void ChunkManager::BuildNew(Vec2i p) {
+  Chunk* chunk = chunkPool.front();
+  chunkPool.pop_front();
+  chunk->position = p;
+  chunkMap[p] = chunk;
+  try {
+    chunk->Build(*chunkDataManager, *textureMapper_);
+  } catch (...) {
+    // Undo the hand-out so that the pool, chunkMap and activeChunks agree again, and let
+    // the data go: the position is no longer queued, so nothing else would release it.
+    const std::exception_ptr error = std::current_exception();
+    chunkMap.erase(p);
+    chunk->Unload();
+    chunkPool.push_front(chunk);
+    try {
+      chunkDataManager->UnloadChunk(p);
+    } catch (...) {
+      Log::Warningf("Releasing the data of {} failed: {}", ToString(p), ErrorText(std::current_exception()));
+    }
+    std::rethrow_exception(error);
+  }
+  activeChunks.push_back(p);
+}
+
+bool ChunkManager::StartupFinished() const {
+  if (!canAccess) return false;
+  return activeChunks.size() >= size_t(renderDistance) * size_t(renderDistance);
+}
+
+std::optional<std::vector<Vec2i>> ChunkManager::GetActiveChunkPositions() const {
+  if (!canAccess) return std::nullopt;
+  return activeChunks;
+}
+
+BlockId ChunkManager::GetBlock(Vec2i chunk, int x, int y, int z) const {
+  if (!chunkMap.contains(chunk)) throw std::runtime_error("Chunk is not available");
+  return chunkDataManager->GetBlock(chunk, x, y, z);
+}
+
+bool ChunkManager::Modify(Vec2i chunk, int x, int y, int z, BlockId blockType) {
+  if (!modifiedRebuildQueue.empty()) return false;
+  if (!chunkMap.contains(chunk)) throw std::runtime_error("Chunk is not available");
+  Log::Debugf("Chunk {0} Modifying {1} {2} {3} {4}", ToString(chunk), x, y, z, int(blockType));
+  chunkDataManager->Modify(chunk, x, y, z, blockType);
+
+  // The chunk across a border where a block was removed is rebuilt first: light now flows
+  // into it through the new opening.
+  const bool removed = blockType == BlockTypes::AIR;
+  const std::pair<Vec2i, bool> neighbours[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
+  modifyNeighborOrder.clear();
+  modifyNeighborOrder.push_back(chunk);
+  for (const auto& [offset, onBorder] : neighbours) {
+    if (removed && onBorder) {
+      modifyNeighborOrder.push_front(chunk + offset);
+    } else {
+      modifyNeighborOrder.push_back(chunk + offset);
+    }
+  }
+  modifiedRebuildQueue.insert(modifiedRebuildQueue.end(), modifyNeighborOrder.begin(), modifyNeighborOrder.end());
+  for (const Vec2i offset : {nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight}) {
+    modifiedRebuildQueue.push_back(chunk + offset);
+  }
+  return true;
+}
+
+}  // namespace oak

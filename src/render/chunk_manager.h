@@ -1,0 +1,110 @@
+#pragma once
+// Decides which chunk positions around the camera have a built chunk and keeps their
+// meshes up to date. A frame task (ShouldRenderThread1) works out once per frame which
+// positions to load and to drop and hands them over in queues; UpdateChunks, run by the
+// world after all per-frame updates, lets the chunk data manager finish pending data and
+// then rebuilds, unloads, loads and builds a bounded amount per frame from a fixed pool of
+// chunk objects. Everything runs on the main thread; `canAccess` and
+// `shouldRenderWaitForUpdate` are plain flags that make an operation skip, never wait.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "blocks/texture_mapper.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "render/chunk.h"
+#include "world/chunk_data_manager.h"
+
+namespace oak {
+
+class ChunkManager : public Behaviour {
+ public:
+  ChunkManager() = default;
+  ~ChunkManager() override;
+
+  // Creates the chunk data manager and the pool of 4 x renderDistance^2 chunk objects
+  // ("Chunk 0", ...) and starts the frame task. The texture mapper must outlive this.
+  void Initialize(int32_t renderDistance, int32_t maximumLoadQueueSize, const TextureMapper* textureMapper,
+                  int32_t worldSeed);
+
+  // Once per frame after all updates. Appends " / Chunks (Q:.. R:.. A:.. M:..)" to debugText.
+  void UpdateChunks(glm::vec3 cameraPosition, glm::vec3 cameraForward, std::string& debugText);
+
+  // True once renderDistance^2 chunks are built (false while canAccess is taken).
+  bool StartupFinished() const;
+  // Built positions in the order they were built; none while canAccess is taken.
+  std::optional<std::vector<Vec2i>> GetActiveChunkPositions() const;
+
+  // Chunk-local coordinates. Throw std::runtime_error("Chunk is not available") for a
+  // position without a built chunk.
+  BlockId GetBlock(Vec2i chunk, int x, int y, int z) const;
+  // Changes one block and queues the rebuild of its 3 x 3 neighbourhood; false (and
+  // nothing changed) while an earlier change is still being rebuilt.
+  bool Modify(Vec2i chunk, int x, int y, int z, BlockId blockType);
+
+  // Every pooled chunk object, in creation order (active or not).
+  const std::vector<std::unique_ptr<Chunk>>& chunks() const { return chunks_; }
+
+  std::unique_ptr<ChunkDataManager> chunkDataManager;
+  int32_t renderDistance = 16;
+  int32_t maximumLoadQueueSize = 8;
+  bool isInStartup = true;
+  std::deque<Chunk*> chunkPool;
+  std::deque<Vec2i> modifiedRebuildQueue;
+  std::deque<Vec2i> modifyNeighborOrder;
+  // The chunk of every built position; other layers enumerate the active chunks here.
+  std::unordered_map<Vec2i, Chunk*> chunkMap;
+  glm::vec3 cameraPosition{0.0f};
+  glm::vec3 cameraForward{0.0f};
+  bool shouldRenderWaitForUpdate = false;
+  std::vector<Vec2i> loadQueue;
+  std::deque<Vec2i> unloadQueue;
+  std::vector<Vec2i> activeChunks;
+  const Vec2i nFront{0, 1};
+  const Vec2i nBack{0, -1};
+  const Vec2i nLeft{-1, 0};
+  const Vec2i nRight{1, 0};
+  bool canAccess = false;
+
+  // Which chunk position the frame task streams around: truncation toward zero, unlike the
+  // floor of world coordinates, so every x in (-16, 16) is chunk 0.
+  static Vec2i CameraChunk(glm::vec3 cameraPosition);
+
+ private:
+  // The frame task's working lists; they live as long as the task.
+  struct Streaming {
+    std::vector<Vec2i> visiblePoints;
+    std::vector<Vec2i> inRangePoints;
+    std::vector<Vec2i> copyOfActiveChunks;
+    std::deque<Vec2i> copyOfUnload;
+    std::deque<Vec2i> copyOfLoad;
+    std::unordered_set<Vec2i> inRange;  // membership of inRangePoints
+    std::unordered_set<Vec2i> active;   // membership of copyOfActiveChunks
+  };
+
+  Task ShouldRenderThread1();
+  void Scan(Vec2i cameraChunkPos, Streaming& lists) const;
+  static std::vector<Vec2i> SortByDistance(const std::vector<Vec2i>& points, Vec2i cameraChunkPos);
+  void ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streaming& lists);
+
+  // One pass of UpdateChunks; false when it failed (logged) and the frame's passes end.
+  bool RunPass(size_t& queued);
+  void RebuildNext();
+  void UnloadQueued();
+  void LoadNext();
+  void BuildNew(Vec2i position);
+
+  const TextureMapper* textureMapper_ = nullptr;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+};
+
+}  // namespace oak

@@ -1,0 +1,290 @@
+#include "render/chunk_manager.h"
+
+#include <filesystem>
+#include <set>
+
+#include <glm/geometric.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/frame_driver.h"
+#include "platform/core/log.h"
+#include "platform/noise/noise.h"
+#include "save/save_data_manager.h"
+#include "world/structure.h"
+
+namespace oak {
+namespace {
+
+using B = BlockTypes;
+constexpr int32_t kSeed = 1234;
+
+// Stands in for the game manager (ends start-up once the square is built) and the world
+// facade (passes the camera to the chunk update after all updates).
+class CameraRig : public Behaviour {
+ public:
+  void Update() override {
+    if (endStartup && manager->isInStartup && manager->StartupFinished()) manager->isInStartup = false;
+  }
+  void LateUpdate() override {
+    debugText = "Seed: 1";
+    manager->UpdateChunks(position, forward, debugText);
+  }
+  ChunkManager* manager = nullptr;
+  glm::vec3 position{0.0f, 80.0f, 0.0f};
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  std::string debugText;
+  bool endStartup = true;
+};
+
+class ChunkManagerTest : public ::testing::Test {
+ protected:
+  void Start(int distance, bool startup = true, glm::vec3 position = {0.0f, 80.0f, 0.0f}) {
+    BlockTypes::Initialize();
+    Structure::Initialize();
+    SetNoiseSeed(kSeed);
+    driver = std::make_unique<FrameDriver>();
+    driver->RegisterScene("Game", 3, [&](Scene& scene) {
+      manager = &scene.Add<ChunkManager>();
+      rig = &scene.Add<CameraRig>();
+      rig->manager = manager;
+      rig->position = position;
+      manager->isInStartup = startup;
+      manager->Initialize(distance, 8, &mapper, kSeed);
+    });
+    driver->LoadScene("Game");
+    driver->Step(1);
+  }
+  std::set<Vec2i> Active() const { return {manager->activeChunks.begin(), manager->activeChunks.end()}; }
+  void Settle(int frames = 400) {
+    // Streaming has settled when the queues stay empty for a few frames in a row.
+    int quiet = 0;
+    driver->StepUntil([&] {
+      quiet = manager->loadQueue.empty() && manager->unloadQueue.empty() ? quiet + 1 : 0;
+      return quiet >= 4;
+    }, frames);
+  }
+  int TopSolid(Vec2i chunk, int x, int z) const {
+    for (int y = 255; y >= 0; --y)
+      if (manager->GetBlock(chunk, x, y, z) != B::AIR) return y;
+    return -1;
+  }
+
+  std::unique_ptr<FrameDriver> driver;
+  TextureMapper mapper;
+  ChunkManager* manager = nullptr;
+  CameraRig* rig = nullptr;
+};
+
+TEST(ChunkManagerCameraTest, CameraChunkTruncatesTowardZero) {
+  struct Case {
+    float x, z;
+    Vec2i chunk;
+  } cases[] = {{-5, 3, {0, 0}}, {-15.9f, 15.9f, {0, 0}}, {-16, 16, {-1, 1}}, {-17.3f, 40, {-1, 2}}, {33, -33, {2, -2}}};
+  for (const Case& c : cases) EXPECT_EQ(ChunkManager::CameraChunk({c.x, 70, c.z}), c.chunk) << c.x << " " << c.z;
+}
+
+// Default settings; the camera at x = -5 streams around chunk 0, so the square runs from
+// -7 to 8 on both axes.
+TEST_F(ChunkManagerTest, StartupBuildsTheDefaultSquareEightPerFrameFromAPoolOf1024) {
+  LogCapture log;
+  Start(16, true, {-5.0f, 80.0f, -5.0f});
+  rig->endStartup = false;
+  EXPECT_EQ(log.Count("Chunk pool size: 1024"), 1);
+  ASSERT_EQ(manager->chunks().size(), 1024u);
+  for (size_t i = 0; i < 1024; ++i) EXPECT_EQ(manager->chunks()[i]->name, "Chunk " + std::to_string(i));
+  size_t before = manager->activeChunks.size();
+  int frames = 0;
+  while (!manager->StartupFinished() && frames < 400) {
+    driver->Step(1);
+    EXPECT_LE(manager->activeChunks.size() - before, 8u);
+    before = manager->activeChunks.size();
+    ++frames;
+  }
+  ASSERT_TRUE(manager->StartupFinished());
+  driver->Step(20);
+  std::set<Vec2i> square;
+  for (int x = -7; x <= 8; ++x)
+    for (int z = -7; z <= 8; ++z) square.insert({x, z});
+  EXPECT_EQ(Active(), square);
+  // Build order: the pool hands out its objects front first.
+  const auto positions = manager->GetActiveChunkPositions();
+  ASSERT_TRUE(positions.has_value());
+  ASSERT_EQ(positions->size(), 256u);
+  for (size_t i = 0; i < positions->size(); ++i) {
+    EXPECT_EQ(manager->chunks()[i]->position, (*positions)[i]);
+    EXPECT_TRUE(manager->chunks()[i]->active);
+  }
+  EXPECT_EQ(manager->chunkPool.size() + manager->chunkMap.size(), 1024u);
+  EXPECT_THAT(rig->debugText, ::testing::MatchesRegex(R"(Seed: 1 / Chunks \(Q:0 R:0 A:256 M:[0-9]+\))"));
+}
+
+// After start-up, with distance 4: looking straight up or down every position in range
+// (corner nearer than 64) is ahead; looking along +z the ones behind beyond 48 are not.
+TEST_F(ChunkManagerTest, LookingStraightUpCountsEverythingInRangeAsAhead) {
+  struct Case {
+    glm::vec3 forward;
+    bool all;
+  } cases[] = {{{0, 1, 0}, true}, {{0, -1, 0}, true}, {{0, 0, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forward.y);
+    Start(4, false, {8.0f, 80.0f, 8.0f});
+    rig->forward = c.forward;
+    Settle();
+    std::set<Vec2i> inRange;
+    for (int x = -4; x < 4; ++x)
+      for (int z = -4; z < 4; ++z)
+        if (glm::length(glm::vec2(16.0f * float(x) - 8.0f, 16.0f * float(z) - 8.0f)) < 64.0f) inRange.insert({x, z});
+    const std::set<Vec2i> active = Active();
+    if (c.all) {
+      EXPECT_EQ(active, inRange);
+    } else {
+      EXPECT_TRUE(active.contains({0, 3}));
+      EXPECT_FALSE(active.contains({0, -3}));
+      EXPECT_LT(active.size(), inRange.size());
+    }
+  }
+}
+
+TEST_F(ChunkManagerTest, ReadsAndChangesNeedABuiltChunk) {
+  Start(4, false);
+  Settle();
+  ASSERT_TRUE(manager->chunkMap.contains({0, 0}));
+  EXPECT_NO_THROW(manager->GetBlock({0, 0}, 3, 10, 3));
+  try {
+    manager->GetBlock({40, 40}, 3, 10, 3);
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Chunk is not available");
+  }
+  EXPECT_THROW(manager->Modify({40, 40}, 3, 10, 3, B::STONE), std::runtime_error);
+  EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+}
+
+// The queue after one change, by where the block lies and whether it was removed.
+TEST_F(ChunkManagerTest, ChangeQueuesTheNeighbourhoodAcrossTheBorderFirstOnRemoval) {
+  Start(4, false);
+  Settle();
+  const Vec2i c(0, 0), F(0, 1), Bk(0, -1), L(-1, 0), R(1, 0);
+  const std::vector<Vec2i> diagonals = {c + F + L, c + F + R, c + Bk + L, c + Bk + R};
+  struct Case {
+    const char* name;
+    int x, z;
+    bool remove;
+    std::vector<Vec2i> first;
+  } cases[] = {
+      {"remove at x = 15", 15, 5, true, {c + R, c, c + F, c + Bk, c + L}},
+      {"place at x = 15", 15, 5, false, {c, c + F, c + Bk, c + L, c + R}},
+      {"remove at x = 0, z = 15", 0, 15, true, {c + L, c + F, c, c + Bk, c + R}},
+      {"remove inside", 7, 7, true, {c, c + F, c + Bk, c + L, c + R}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int y = TopSolid(c, k.x, k.z) + (k.remove ? 0 : 1);
+    LogCapture log;
+    ASSERT_TRUE(manager->Modify(c, k.x, y, k.z, k.remove ? B::AIR : B::PLANKS_OAK));
+    EXPECT_EQ(log.Count(fmt::format("Chunk (0, 0) Modifying {} {} {} {}", k.x, y, k.z, k.remove ? 255 : 10)), 1);
+    std::vector<Vec2i> expected = k.first;
+    expected.insert(expected.end(), diagonals.begin(), diagonals.end());
+    EXPECT_EQ(std::vector<Vec2i>(manager->modifiedRebuildQueue.begin(), manager->modifiedRebuildQueue.end()), expected);
+    driver->Step(9);
+    EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+  }
+}
+
+// One change queues nine rebuilds, one per frame in normal play; until they ran, further
+// changes are refused and nothing is loaded or unloaded, even with the camera moved away.
+TEST_F(ChunkManagerTest, RebuildsGoFirstAndBlockFurtherChanges) {
+  Start(4, false);
+  Settle();
+  const int y = TopSolid({0, 0}, 4, 4);
+  std::map<Vec2i, uint64_t> versions;
+  for (const auto& [p, chunk] : manager->chunkMap) versions[p] = chunk->meshVersion;
+  ASSERT_TRUE(manager->Modify({0, 0}, 4, y, 4, B::AIR));
+  EXPECT_EQ(manager->GetBlock({0, 0}, 4, y, 4), B::AIR);
+  rig->position = {300.0f, 80.0f, 0.0f};
+  const std::set<Vec2i> before = Active();
+  for (int i = 9; i > 0; --i) {
+    EXPECT_EQ(manager->modifiedRebuildQueue.size(), size_t(i));
+    EXPECT_FALSE(manager->Modify({0, 0}, 4, y, 4, B::STONE));
+    driver->Step(1);
+    EXPECT_EQ(Active(), before);
+  }
+  EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      const Chunk* chunk = manager->chunkMap.at({dx, dz});
+      EXPECT_EQ(chunk->meshVersion, versions.at({dx, dz}) + 2) << dx << " " << dz;
+    }
+  driver->Step(2);
+  EXPECT_NE(Active(), before);  // streaming resumes towards the moved camera
+}
+
+TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild) {
+  Start(4, false);
+  Settle();
+  Chunk* chunk = manager->chunkMap.at({0, 0});
+  const uint64_t version = chunk->meshVersion;
+  manager->loadQueue.insert(manager->loadQueue.begin(), Vec2i{0, 0});
+  driver->Step(1);
+  EXPECT_EQ(chunk->meshVersion, version);
+  EXPECT_TRUE(std::find(manager->loadQueue.begin(), manager->loadQueue.end(), Vec2i{0, 0}) == manager->loadQueue.end());
+}
+
+// A build that throws (here: no texture for stone) gives canAccess back, is logged, and
+// leaves pool, map and active list agreeing; once the cause is gone streaming goes on.
+TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
+  auto stone = mapper.map.extract(B::STONE);
+  LogCapture log;
+  Start(4, true);
+  driver->Step(20);
+  EXPECT_GT(log.CountContaining("Chunk update failed: No texture for block id 3"), 0);
+  EXPECT_TRUE(manager->canAccess);
+  EXPECT_TRUE(manager->activeChunks.empty());
+  EXPECT_TRUE(manager->chunkMap.empty());
+  EXPECT_EQ(manager->chunkPool.size(), 64u);
+  EXPECT_EQ(manager->chunkPool.front()->name, "Chunk 0");
+  mapper.map.insert(std::move(stone));
+  ASSERT_TRUE(driver->StepUntil([&] { return !manager->isInStartup; }, 200));
+  EXPECT_EQ(manager->chunkPool.size() + manager->chunkMap.size(), 64u);
+}
+
+// Data that cannot load (a folder where chunk (3, 3)'s change file belongs) fails every
+// position that needs chunk (3, 3); positions elsewhere are still built, and once the cause
+// is gone the failed ones are too.
+TEST_F(ChunkManagerTest, FailedDataLoadsAreLoggedAndOtherPositionsStillLoad) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "oak-render-manager-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / SaveDataManager::GetFileName({3, 3}));
+  auto save = SaveDataManager::ForWorldFolder(folder);
+  LogCapture log;
+  Start(4, false);
+  rig->forward = {0, 1, 0};
+  Settle(100);
+  EXPECT_GT(log.CountContaining("Loading chunk (2, 2) failed: Could not read"), 0);
+  EXPECT_TRUE(manager->canAccess);
+  EXPECT_TRUE(manager->chunkMap.contains({0, 0}));
+  EXPECT_TRUE(manager->chunkMap.contains({-2, -2}));
+  EXPECT_FALSE(manager->chunkMap.contains({2, 2}));
+  std::filesystem::remove_all(folder / SaveDataManager::GetFileName({3, 3}));
+  Settle();
+  EXPECT_TRUE(manager->chunkMap.contains({2, 2}));
+  save.reset();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ChunkManagerTest, EmptyPoolLeavesPositionsQueuedWithAWarning) {
+  Start(4, true);
+  std::deque<Chunk*> taken;
+  taken.swap(manager->chunkPool);
+  LogCapture log;
+  driver->Step(5);
+  EXPECT_GT(log.CountContaining("No free chunk object to build"), 0);
+  EXPECT_FALSE(manager->loadQueue.empty());
+  EXPECT_TRUE(manager->activeChunks.empty());
+  manager->chunkPool.swap(taken);
+  ASSERT_TRUE(driver->StepUntil([&] { return !manager->isInStartup; }, 200));
+}
+
+}  // namespace
+}  // namespace oak

@@ -25,7 +25,7 @@ TEST(ServicesTest, OnlyWebUrlsAreOpened) {
 
 TEST(ServicesTest, SettingsFileKeepsDefaultsForBadMembers) {
   const auto file = std::filesystem::temp_directory_path() / "oak_services_test.json";
-  std::ofstream(file) << R"({"privacyPolicy":"https://x.example/privacy","moreGames":"javascript:alert(1)"})";
+  std::ofstream(file) << R"json({"privacyPolicy":"https://x.example/privacy","moreGames":"javascript:alert(1)"})json";
   LogCapture log;
   const ServiceUrls urls = LoadServiceUrls(file);
   EXPECT_EQ(urls.privacyPolicy, "https://x.example/privacy");

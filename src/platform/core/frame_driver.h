@@ -80,10 +80,12 @@ class FrameDriver {
   void Hold(Key key, int frames);
   // Down (or up) from the next frame on, until changed.
   void SetKey(Key key, bool down);
+  void Release(Key key) { SetKey(key, false); }
 
   void Press(MouseButton button) { Hold(button, 1); }
   void Hold(MouseButton button, int frames);
   void SetMouseButton(MouseButton button, bool down);
+  void Release(MouseButton button) { SetMouseButton(button, false); }
   // Mouse motion in pixels (x right, y up) and wheel steps seen by the next frame.
   void MoveMouse(float dx, float dy, int inFrames = 0);
   void Scroll(float dy, int inFrames = 0);

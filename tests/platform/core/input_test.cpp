@@ -63,11 +63,13 @@ TEST_F(InputTest, KeyEdgesLastOneFrame) {
 
 TEST_F(InputTest, MouseButtonsAxesAndWheel) {
   driver.engine().input().mouseSensitivity = 0.5f;
-  driver.Hold(MouseButton::Left, 2);
+  driver.SetMouseButton(MouseButton::Left, true);
   driver.MoveMouse(4, -2);
   driver.MoveMouse(2, 0);  // motion adds up within a frame
   driver.Scroll(1, 1);
-  driver.Step(3);
+  driver.Step(2);
+  driver.Release(MouseButton::Left);
+  driver.Step();
   EXPECT_EQ(probe->mouse, (std::vector<std::string>{"vH 3 -1 0", "H 0 0 1", "^ 0 0 0"}));
 }
 

@@ -9,7 +9,9 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shot=${OAK_KEEP_SCREENSHOT:-$work/out.png}
-"$oakstone" --data-dir "$work/data" --frames 5 --screenshot "$shot" "$@"
+frames=(--frames 5)
+for arg in "$@"; do [[ "$arg" == --frames ]] && frames=(); done
+"$oakstone" --data-dir "$work/data" "${frames[@]}" --screenshot "$shot" "$@"
 [[ -s "$shot" ]] || { echo "no screenshot was written" >&2; exit 1; }
 # shellcheck disable=SC2086
 "$check" "$shot" $checks

@@ -63,13 +63,29 @@ void LightWorkspace::SeedSunlight() {
       hi[column] = 254;
     }
   }
-  for (int gx = 0; gx < kSize; ++gx) {
-    const uint8_t* columnLo = &lo[size_t(gx * kSize)];
-    const uint8_t* columnHi = &hi[size_t(gx * kSize)];
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* row = &light[size_t(Index(gx, y, 0))];
-      const uint8_t yy = uint8_t(y);
-      for (int gz = 0; gz < kSize; ++gz) row[gz] = (yy >= columnLo[gz] && yy <= columnHi[gz]) ? kSunlight : 0;
+  for (int gx = 0; gx < kSize; ++gx) FillSlab(gx, &lo[size_t(gx * kSize)], &hi[size_t(gx * kSize)]);
+}
+
+// Lights the cells of one x slab from the columns' first and last lit y. Rows below every
+// column's first lit cell and rows above them all are written whole; only the rows where
+// the terrain of the slab varies are decided cell by cell.
+void LightWorkspace::FillSlab(int gx, const uint8_t* lo, const uint8_t* hi) {
+  int minLo = 255;
+  int maxLo = 0;
+  int minHi = 255;
+  for (int gz = 0; gz < kSize; ++gz) {
+    minLo = std::min<int>(minLo, lo[gz]);
+    maxLo = std::max<int>(maxLo, lo[gz]);
+    minHi = std::min<int>(minHi, hi[gz]);
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = &light[size_t(Index(gx, y, 0))];
+    if (y < minLo) {
+      std::memset(row, 0, kSize);
+    } else if (y >= maxLo && y <= minHi) {
+      std::memset(row, kSunlight, kSize);
+    } else {
+      for (int gz = 0; gz < kSize; ++gz) row[gz] = (y >= lo[gz] && y <= hi[gz]) ? kSunlight : 0;
     }
   }
 }

@@ -55,6 +55,7 @@ class LightWorkspace {
 
  private:
   void SeedSunlight();
+  void FillSlab(int gx, const uint8_t* lo, const uint8_t* hi);
   void SeedBlockLight(const ChunkNeighbourhood& chunks);
   void Flood();
   void Push(uint32_t cell);

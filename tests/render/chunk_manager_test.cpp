@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include <unistd.h>
+
 #include <glm/geometric.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -253,7 +255,7 @@ TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
 // position that needs chunk (3, 3); positions elsewhere are still built, and once the cause
 // is gone the failed ones are too.
 TEST_F(ChunkManagerTest, FailedDataLoadsAreLoggedAndOtherPositionsStillLoad) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "oak-render-manager-test";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("oak-render-manager-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / SaveDataManager::GetFileName({3, 3}));
   auto save = SaveDataManager::ForWorldFolder(folder);

@@ -25,6 +25,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       ->expected(5)
       ->type_name("X Y Z YAW PITCH");
   app.add_option("--assets", options.assetsDir, "Folder holding shaders/ and textures/");
+  app.add_option("--render-distance", options.renderDistance, "Streamed radius in chunks (default 16)")
+      ->check(CLI::Range(2, 64));
   app.add_flag("--after-startup", options.afterStartup,
                "Count --frames from the end of the game scene's start-up (the world built around you)");
   try {

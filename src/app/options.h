@@ -30,6 +30,7 @@ struct AppOptions {
   int32_t seed = 0;                      // 0 asks for a new seed
   std::optional<CameraPose> camera;
   std::filesystem::path assetsDir;       // holds shaders/ and textures/
+  std::optional<int32_t> renderDistance; // streamed radius in chunks (default 16)
   bool afterStartup = false;             // --frames counts from the end of the game's start-up
 };
 

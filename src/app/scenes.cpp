@@ -34,6 +34,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options) {
   GameCoreOptions core;
   core.world = WorldInfo{options.world, options.seed};
   core.assetsFolder = options.assetsDir;
+  if (options.renderDistance) core.settings.RenderDistance = *options.renderDistance;
   BuildGameCore(scene, core);
   scene.Add<ViewCamera>(options.camera);
 }

@@ -37,6 +37,8 @@ void GameManager::Start() {
   InitializeWorld(testWorld);
   if (ui) ui->Initialize();
   PublishSkyValues();
+  startupFrame_ = engine().time().frameCount;
+  startupTime_ = engine().time().time;
 }
 
 void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(engine().dataDir()); }
@@ -65,6 +67,8 @@ void GameManager::PublishSkyValues() {
   renderer->SetGlobalColor("_SkyColorHorizon", colour(kSkyColorHorizon));
   renderer->SetGlobalColor("_SkyColorBottom", colour(kSkyColorBottom));
   renderer->SetGlobalFloat("_MinLightLevel", gameSettings.minimumLightLevel);
+  // Fog hides the edge of the streamed square.
+  renderer->SetGlobalFloat("_FogDistance", 0.9f * 16.0f * float(gameSettings.RenderDistance));
 }
 
 void GameManager::Update() {
@@ -74,6 +78,8 @@ void GameManager::Update() {
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->SetVisible(false);
     if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+    Log::Debugf("Start-up finished after {} frames, {:.2f} s", engine().time().frameCount - startupFrame_,
+                engine().time().time - startupTime_);
   }
   if (ui) ui->UpdateUI();
   DebugStuff();

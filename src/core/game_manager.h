@@ -77,7 +77,8 @@ class GameManager : public Behaviour {
   void TakeScreenshot360();
 
   gfx::Camera ownCamera_;  // stands in when there is no renderer
-  bool saved_ = false;
+  int64_t startupFrame_ = 0;
+  double startupTime_ = 0;
 };
 
 }  // namespace oak

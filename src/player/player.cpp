@@ -1,0 +1,240 @@
+#include "player/player.h"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "platform/physics/physics_world.h"
+#include "player/highlight_cube.h"
+#include "player/frame_rate.h"
+
+namespace oak {
+namespace {
+
+constexpr float kZeroLengthSquared = 1e-10f;
+constexpr int64_t kDoublePressMs = 500;
+
+bool IsZero(glm::vec2 v) { return glm::dot(v, v) < kZeroLengthSquared; }
+
+// A camera axis laid flat on the ground, so looking up or down does not slow walking.
+glm::vec3 Flat(glm::vec3 v) {
+  v.y = 0;
+  const float length = glm::length(v);
+  return length > 0 ? v / length : glm::vec3(0.0f);
+}
+
+float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+
+}  // namespace
+
+Player* Player::init = nullptr;
+
+Player::Player() { init = this; }
+
+Player::~Player() {
+  if (init == this) init = nullptr;
+}
+
+bool Player::IsInStartup() const { return GameManager::instance && GameManager::instance->isInStartup; }
+
+int64_t Player::TimeStamp() const { return clock ? clock() : GameManager::TimeStamp(); }
+
+void Player::Start() {
+  LoadSpeedSettings();
+  if (!setup.mainCamera && GameManager::instance) setup.mainCamera = GameManager::instance->mainCamera;
+  if (!setup.myBody) {
+    if (auto* physics = engine().devices().physics) {
+      physics::BodyDesc desc = bodyDesc;
+      desc.layer = playerLayer;
+      setup.myBody = &physics->CreateBody(desc);
+      ownsBody_ = true;
+    }
+  }
+  if (setup.highlightTemplate && !setup.highlightTemplate->camera) setup.highlightTemplate->camera = setup.mainCamera;
+  spawned_ = !spawnColumn.has_value();
+  InitCamera();
+}
+
+void Player::OnDestroy() {
+  if (ownsBody_ && setup.myBody) {
+    if (auto* physics = engine().devices().physics) physics->DestroyBody(*setup.myBody);
+  }
+  setup.myBody = nullptr;
+  ownsBody_ = false;
+}
+
+void Player::Update() {
+  if (!setup.myBody || !setup.mainCamera) return;
+  if (!spawned_) TrySpawn();
+  setup.myBody->SetKinematic(IsInStartup() || state == State::Spectator || !spawned_);
+
+  Input& input = engine().input();
+  if (input.GetKeyDown(Key::Escape)) {
+    const bool lock = input.cursorMode() != CursorMode::Locked;
+    input.SetCursorMode(lock ? CursorMode::Locked : CursorMode::Free);
+    input.SetCursorVisible(!lock);
+  }
+
+  glm::vec2 movement = Movmentsjoystick;
+  if (desktopControls) ReadDesktopControls(movement);
+  if (input.GetKeyDown(Key::LeftControl) && !IsZero(movement)) running = true;
+  if (IsZero(movement)) running = false;
+
+  float bobTarget = IsZero(movement) ? 0.0f : (running ? 2.0f : 1.0f);
+  if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
+  const float dt = engine().time().deltaTime;
+  wobbleIntensity = glm::mix(wobbleIntensity, bobTarget, Clamp01(dt * 16.0f));
+
+  if (state == State::Spectator) {
+    SpectatorMovement(movement, running);
+  } else {
+    Movement(movement, running);
+  }
+  CameraUpdate();
+  BlockPlacement();
+}
+
+void Player::ReadDesktopControls(glm::vec2& movement) {
+  Input& input = engine().input();
+  const auto axis = [&](Key plus, Key plusAlt, Key minus, Key minusAlt) {
+    return float(input.GetKey(plus) || input.GetKey(plusAlt)) - float(input.GetKey(minus) || input.GetKey(minusAlt));
+  };
+  glm::vec2 keys(axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down));
+  if (!IsZero(keys)) keys = glm::normalize(keys);
+  movement += keys;
+  // A thumb and a key together are no faster than either alone.
+  if (glm::dot(movement, movement) > 1.0f) movement = glm::normalize(movement);
+
+  if (input.GetKeyDown(Key::Space)) Jump();
+  if (input.GetKey(Key::Space)) JumpbtnStillPressed();
+  if (input.GetKeyUp(Key::Space)) JumpButtonIsStillPressed = false;
+  // A free cursor belongs to the on-screen controls and menus; clicks edit only when locked.
+  if (input.cursorMode() == CursorMode::Locked) {
+    if (input.GetMouseButtonDown(MouseButton::Left)) RemoveCubes();
+    if (input.GetMouseButtonDown(MouseButton::Right)) PlaceCubes();
+  }
+}
+
+void Player::TrySpawn() {
+  if (!setup.world) return;
+  const Vec2i column = *spawnColumn;
+  try {
+    for (int y = 255; y >= 0; --y) {
+      if (setup.world->GetBlock(column.x, y, column.y) == BlockTypes::AIR) continue;
+      const glm::vec3 size = setup.myBody->size();
+      setup.myBody->SetPosition({column.x + 0.5f, float(y + 1) + size.y * 0.5f, column.y + 0.5f});
+      setup.myBody->SetVelocity(glm::vec3(0.0f));
+      cameraPosition = setup.myBody->position() + glm::vec3(0, 0.5f, 0);
+      spawned_ = true;
+      Log::Debugf("Player stands on the block at ({}, {}, {})", column.x, y, column.y);
+      return;
+    }
+  } catch (const std::exception&) {
+    // The column's chunk is not built yet; it will be in a later frame.
+  }
+}
+
+void Player::HandleJumpPress(float& verticalSpeed) {
+  if (!JumpNow) return;
+  const int64_t now = TimeStamp();
+  if (now < lastPressedSpace + kDoublePressMs) {
+    if (state == State::Creative_Walking) {
+      state = State::Creative_Flying;
+    } else if (state == State::Creative_Flying) {
+      state = State::Creative_Walking;
+    }
+    lastPressedSpace = 0;
+  } else {
+    lastPressedSpace = TimeStamp();
+    verticalSpeed = setup.jumpVelocity;
+  }
+  JumpNow = false;
+}
+
+void Player::Movement(glm::vec2 movement, bool isRunning) {
+  physics::Body& body = *setup.myBody;
+  const float cap = isRunning ? setup.runSpeed : setup.walkSpeed;
+  const float force = isRunning ? setup.runForce : setup.walkForce;
+  const float dt = engine().time().deltaTime;
+  const glm::vec3 forward = Flat(setup.mainCamera->Forward());
+  const glm::vec3 right = Flat(setup.mainCamera->Right());
+
+  glm::vec3 v = body.velocity();
+  v = glm::mix(v, glm::vec3(0, v.y, 0), Clamp01(dt * 8.0f));
+  body.AddForce(forward * movement.y * (force * dt));
+  body.AddForce(right * movement.x * (force * dt));
+  if (state == State::Survival || state == State::Creative_Walking) body.AddForce({0, -setup.fallForce * dt, 0});
+
+  // The cap is the one a frame of 1/60 s gives, so the top speed is the same at any rate.
+  const float maxHorizontal = cap * kReferenceFrameTime;
+  glm::vec2 horizontal(v.x, v.z);
+  const float length = glm::length(horizontal);
+  if (length > maxHorizontal) horizontal *= maxHorizontal / length;
+  float vy = std::clamp(v.y, -setup.fallSpeed, setup.fallSpeed);
+
+  HandleJumpPress(vy);
+  if (state == State::Creative_Flying) {
+    const bool descend = engine().input().GetKey(Key::LeftShift);
+    vy = (JumpButtonIsStillPressed ? 8.0f : 0.0f) + (descend ? -30.0f : 0.0f);
+  }
+  body.SetVelocity({horizontal.x, vy, horizontal.y});
+}
+
+void Player::SpectatorMovement(glm::vec2 movement, bool isRunning) {
+  physics::Body& body = *setup.myBody;
+  const Input& input = engine().input();
+  const glm::vec3 forward = Flat(setup.mainCamera->Forward());
+  const glm::vec3 right = Flat(setup.mainCamera->Right());
+  const float vertical = (input.GetKey(Key::Space) ? 8.0f : 0.0f) + (input.GetKey(Key::LeftShift) ? -8.0f : 0.0f);
+  const float speed = isRunning ? 16.0f : 8.0f;
+  const float dt = engine().time().deltaTime;
+  glm::vec3 p = body.position();
+  p += forward * movement.y * dt * speed;
+  p += right * movement.x * dt * speed;
+  p += glm::vec3(0, vertical * dt, 0);
+  body.SetPosition(p);
+}
+
+void Player::LoadSpeedSettings() {
+  PreferenceStore& prefs = engine().prefs();
+  if (!prefs.HasKey(kWalkingSpeedKey)) {
+    prefs.SetFloat(kWalkingSpeedKey, kDefaultWalkingSpeed);
+    prefs.SetFloat(kRunningSpeedKey, kDefaultRunningSpeed);
+    prefs.SetFloat(kCameraSpeedKey, kDefaultCameraSpeed);
+  }
+  setup.walkForce = prefs.GetFloat(kWalkingSpeedKey);
+  setup.runForce = prefs.GetFloat(kRunningSpeedKey);
+  CameraRotationSpeed = prefs.GetFloat(kCameraSpeedKey);
+}
+
+void Player::StoreSpeedSettings() {
+  PreferenceStore& prefs = engine().prefs();
+  prefs.SetFloat(kWalkingSpeedKey, setup.walkForce);
+  prefs.SetFloat(kRunningSpeedKey, setup.runForce);
+  prefs.SetFloat(kCameraSpeedKey, CameraRotationSpeed);
+}
+
+void Player::OnApplicationQuit() { StoreSpeedSettings(); }
+
+void Player::ChangeWalkSpeed(float sliderValue) {
+  engine().prefs().SetFloat(kWalkingSpeedKey, sliderValue);
+  setup.walkForce = engine().prefs().GetFloat(kWalkingSpeedKey);
+}
+
+void Player::ChangeRunSpeed(float sliderValue) {
+  engine().prefs().SetFloat(kRunningSpeedKey, sliderValue);
+  setup.runForce = engine().prefs().GetFloat(kRunningSpeedKey);
+}
+
+void Player::ChangeCameraSpeed(float sliderValue) {
+  engine().prefs().SetFloat(kCameraSpeedKey, sliderValue);
+  CameraRotationSpeed = engine().prefs().GetFloat(kCameraSpeedKey);
+}
+
+}  // namespace oak

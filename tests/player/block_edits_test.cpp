@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "player/block_edits.h"
+#include "player/player_fixture.h"
+
+namespace oak::testing {
+namespace {
+
+TEST(BlockEditCells, FaceHitsNameTheBlockAndItsNeighbour) {
+  struct Case {
+    const char* name;
+    glm::vec3 point, normal;
+    Vec3i removal, placement;
+  };
+  const Case cases[] = {
+      {"top face", {3.4f, 65.0f, -1.7f}, {0, 1, 0}, {3, 64, -2}, {3, 65, -2}},
+      {"west face", {0.0f, 10.5f, 0.5f}, {-1, 0, 0}, {0, 10, 0}, {-1, 10, 0}},
+      {"bottom face below zero", {-0.5f, 3.0f, -0.5f}, {0, -1, 0}, {-1, 3, -1}, {-1, 2, -1}},
+      {"south face", {-7.2f, 40.3f, -16.0f}, {0, 0, -1}, {-8, 40, -16}, {-8, 40, -17}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RemovalCell(c.point, c.normal), c.removal) << c.name;
+    EXPECT_EQ(PlacementCell(c.point, c.normal), c.placement) << c.name;
+  }
+}
+
+class ApplyBlockEditsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BlockTypes::Initialize();
+    blocks.Set(removal, BlockTypes::LOG_OAK);
+  }
+  void Apply() {
+    ApplyBlockEdits(blocks, removal, placement, requests, BlockTypes::DIRT,
+                    [this](DigType t, glm::vec3 p) { sounds.push_back({t, p}); });
+  }
+  FakeBlocks blocks;
+  const Vec3i removal{2, 70, -3}, placement{2, 71, -3};
+  BlockEditRequests requests;
+  std::vector<PlayedSound> sounds;
+};
+
+TEST_F(ApplyBlockEditsTest, RemovalWinsOverPlacementInOneFrame) {
+  requests = {.remove = true, .place = true};
+  Apply();
+  ASSERT_EQ(blocks.edits.size(), 1u);
+  EXPECT_EQ(blocks.At(removal), BlockTypes::AIR);
+  EXPECT_EQ(blocks.At(placement), BlockTypes::AIR);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].type, DigType::Wood);  // the removed block's sound
+  EXPECT_EQ(sounds[0].position, glm::vec3(2, 70, -3));
+  EXPECT_FALSE(requests.remove || requests.place);
+}
+
+TEST_F(ApplyBlockEditsTest, RefusedRemovalLetsThePlacementGo) {
+  blocks.refuseRemovals = true;
+  requests = {.remove = true, .place = true};
+  Apply();
+  EXPECT_EQ(blocks.At(removal), BlockTypes::LOG_OAK);
+  EXPECT_EQ(blocks.At(placement), BlockTypes::DIRT);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].type, DigType::Gravel);  // the placed block's sound ...
+  EXPECT_EQ(sounds[0].position, glm::vec3(2, 70, -3));  // ... at the block hit
+}
+
+TEST_F(ApplyBlockEditsTest, WorldErrorKeepsTheRequestsForTheNextFrame) {
+  blocks.throwOnAccess = true;
+  requests = {.remove = true, .place = true};
+  EXPECT_THROW(Apply(), std::runtime_error);
+  EXPECT_TRUE(requests.remove && requests.place);
+  EXPECT_TRUE(sounds.empty());
+}
+
+// --- The step inside the player's frame: the ray of length 5 and the highlight ---
+
+class PlayerBlockPlacementTest : public PlayerFixture {
+ protected:
+  // The player stands on the ground (top at y = 64) and looks straight down.
+  void StartLookingDown(float eyeHeight) {
+    configure = [](Player& p) {
+      p.state = Player::State::Creative_Flying;
+      p.euler = {90, 0, 0};
+    };
+    StartPlayer(1.0f / 60.0f, {0.5f, 64.0f + eyeHeight - 0.5f, 0.5f});
+  }
+};
+
+TEST_F(PlayerBlockPlacementTest, RemovesTheBlockBelowAndPlaysItsSound) {
+  StartLookingDown(1.4f);
+  ASSERT_TRUE(highlight->visible());
+  EXPECT_EQ(highlight->centre(), glm::vec3(0.5f, 63.5f, 0.5f));
+  player->RemoveCubes();
+  driver->Step();
+  EXPECT_EQ(blocks.At({0, 63, 0}), BlockTypes::AIR);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].type, DigType::Stone);
+  EXPECT_FALSE(player->remove);
+  player->PlaceCubes();
+  driver->Step();  // now the ray meets the top of (0, 62, 0): the block goes back into (0, 63, 0)
+  EXPECT_EQ(blocks.At({0, 63, 0}), BlockTypes::PLANKS_OAK);
+}
+
+TEST_F(PlayerBlockPlacementTest, TargetBeyondReachIsNeitherHighlightedNorEdited) {
+  StartLookingDown(5.6f);  // the eye settles 5.6 above the ground
+  driver->Step(60);
+  EXPECT_FALSE(highlight->visible());
+  player->RemoveCubes();
+  player->PlaceCubes();
+  driver->Step();
+  EXPECT_TRUE(blocks.edits.empty());
+  EXPECT_FALSE(player->remove || player->place);  // dropped, not kept for later
+}
+
+TEST_F(PlayerBlockPlacementTest, WorldErrorLeavesHighlightAndRequestsForTheNextFrame) {
+  StartLookingDown(1.4f);
+  blocks.Set({0, 63, 0}, BlockTypes::GRASS);
+  blocks.throwOnAccess = true;
+  player->RemoveCubes();
+  driver->Step(3);
+  EXPECT_TRUE(player->remove);
+  EXPECT_EQ(highlight->centre(), glm::vec3(0.5f, 63.5f, 0.5f));
+  blocks.throwOnAccess = false;
+  driver->Step();
+  EXPECT_FALSE(player->remove);
+  EXPECT_EQ(blocks.At({0, 63, 0}), BlockTypes::AIR);
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].type, DigType::Grass);
+}
+
+TEST_F(PlayerBlockPlacementTest, ClicksEditOnlyWithTheCursorLocked) {
+  StartLookingDown(1.4f);
+  driver->Press(MouseButton::Left);
+  driver->Step(2);
+  EXPECT_TRUE(blocks.edits.empty());
+  driver->input().SetCursorMode(CursorMode::Locked);
+  driver->Press(MouseButton::Left);
+  driver->Step(2);
+  ASSERT_EQ(blocks.edits.size(), 1u);
+  EXPECT_EQ(blocks.edits[0].block, BlockTypes::AIR);
+}
+
+}  // namespace
+}  // namespace oak::testing

@@ -1,0 +1,211 @@
+// The agreement panel, splash and main menu, frame by frame with scripted clicks.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_manager.h"
+#include "platform/core/log.h"
+#include "save/save_data_manager.h"
+#include "screens/agreement_form.h"
+#include "screens/main_menu.h"
+#include "screens/menu_sub_title.h"
+#include "screens/scenes.h"
+#include "screens/splash_form.h"
+#include "screens/world_choice.h"
+#include "screens_fixture.h"
+
+namespace oak {
+namespace {
+
+using testing::ScreensFixture;
+
+class ScreenScenes : public ScreensFixture {
+ protected:
+  ScreenScenes() {
+    const ScreenOptions options{.assetsFolder = {}, .worldChoice = &choice};
+    driver.RegisterScene(kAgreementSceneName, 0, [options](Scene& s) { BuildAgreementScene(s, options); });
+    driver.RegisterScene("SplashLandScape", 1, [options](Scene& s) { BuildSplashScene(s, options); });
+    driver.RegisterScene("Menu", 2, [options](Scene& s) { BuildMenuScene(s, options); });
+    driver.RegisterScene("Game", 3, [](Scene&) {});
+  }
+
+  template <typename T>
+  T& Find() {
+    T* found = driver.scene()->Find<T>();
+    EXPECT_NE(found, nullptr);
+    return *found;
+  }
+
+  WorldChoice choice;
+};
+
+TEST_F(ScreenScenes, SplashLeavesInTheFirstFrameStrictlyPastThreeSeconds) {
+  driver.SetFrameTime(0.5f);  // exact in binary: six frames sum to exactly 3.0
+  driver.LoadScene("SplashLandScape");
+  Frame(6);
+  EXPECT_FLOAT_EQ(Find<SplashForm>().t, 3.0f);
+  Frame(1);  // 3.5 s: the menu is asked for, t starts again
+  EXPECT_EQ(SceneName(), "SplashLandScape");
+  EXPECT_EQ(Find<SplashForm>().t, 0.0f);
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Menu");
+}
+
+TEST_F(ScreenScenes, SplashShowsTwoLinesOfNotice) {
+  driver.LoadScene("SplashLandScape");
+  Frame(1);
+  const std::string& info = Find<SplashForm>().info;
+  EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 1);
+}
+
+TEST_F(ScreenScenes, AgreeLoadsTheSplash) {
+  driver.LoadScene(0);
+  Frame(2);  // shown for a frame before it is touched, as on a screen
+  auto& form = Find<AgreementForm>();
+  EXPECT_EQ(form.title, "隐私政策");
+  EXPECT_TRUE(form.agreeBtn.shown && form.disagreeBtn.shown);
+  EXPECT_FALSE(form.okBtn.shown);
+  Click(AgreementForm::AgreePlacement());
+  EXPECT_FALSE(form.isActive());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "SplashLandScape");
+  EXPECT_EQ(services.quits, 0);
+}
+
+TEST_F(ScreenScenes, DisagreeAsksToQuitAndStays) {
+  driver.LoadScene(0);
+  Frame(2);
+  Click(AgreementForm::DisagreePlacement());
+  EXPECT_EQ(services.quits, 1);
+  Frame(1);
+  EXPECT_EQ(SceneName(), kAgreementSceneName);
+}
+
+TEST_F(ScreenScenes, InformingPanelShowsOnlyOkWhichHidesIt) {
+  driver.RegisterScene("Info", 9, [](Scene& s) { s.Add<AgreementForm>().isOut = false; });
+  driver.LoadScene("Info");
+  Frame(2);
+  auto& form = Find<AgreementForm>();
+  EXPECT_TRUE(form.okBtn.shown);
+  EXPECT_FALSE(form.agreeBtn.shown || form.disagreeBtn.shown);
+  Click(AgreementForm::AgreePlacement());  // where agree would be: nothing there
+  EXPECT_TRUE(form.isActive());
+  Click(AgreementForm::OkPlacement());
+  EXPECT_FALSE(form.isActive());
+  EXPECT_FALSE(form.okBtn.onClick) << "a hidden panel drops its handlers";
+}
+
+TEST_F(ScreenScenes, MenuAsksForAnAdvertAndStartsTheMenuMusic) {
+  driver.LoadScene("Menu");
+  Frame(1);
+  EXPECT_EQ(services.nativeAdsShown, 1);
+  auto& menu = Find<MainMenu>();
+  ASSERT_NE(menu.audioManager, nullptr);
+  EXPECT_EQ(menu.audioManager, AudioManager::instance);
+  EXPECT_EQ(menu.audioManager->musicPlaylist, &menu.audioManager->music.menu.clips);
+}
+
+TEST_F(ScreenScenes, MenuWarnsEveryFrameWhileOffline) {
+  driver.LoadScene("Menu");
+  Frame(1);
+  auto& menu = Find<MainMenu>();
+  EXPECT_FALSE(menu.NoInternetWindow);
+  LogCapture log;
+  services.reachable = false;
+  Frame(3);
+  EXPECT_TRUE(menu.NoInternetWindow);
+  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 3);
+  services.reachable = true;
+  Frame(1);
+  EXPECT_FALSE(menu.NoInternetWindow);
+  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 3);
+}
+
+TEST_F(ScreenScenes, SubtitleWithOneEntryAlwaysShowsIt) {
+  driver.RegisterScene("One", 8, [](Scene& s) { s.Add<MenuSubTitle>().titles = {"Only me"}; });
+  for (int run = 0; run < 5; ++run) {
+    driver.LoadScene("One");
+    Frame(1);
+    auto& subtitle = Find<MenuSubTitle>();
+    EXPECT_EQ(subtitle.text1, "Only me");
+    EXPECT_EQ(subtitle.text2, "Only me");
+  }
+}
+
+TEST_F(ScreenScenes, MenuSubtitleIsOneOfItsTitles) {
+  driver.LoadScene("Menu");
+  Frame(1);
+  auto& subtitle = Find<MenuSubTitle>();
+  EXPECT_EQ(subtitle.titles.size(), 3u);
+  EXPECT_EQ(subtitle.titles[0], "This is just a sub-title");
+  EXPECT_NE(std::find(subtitle.titles.begin(), subtitle.titles.end(), subtitle.text1), subtitle.titles.end());
+}
+
+TEST_F(ScreenScenes, PageButtonsAndReloadReachTheirTargets) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  menu.Policy();
+  menu.Connect();
+  menu.MoreWonderful();
+  EXPECT_EQ(services.privacyPages, 1);
+  EXPECT_EQ(services.supportPages, 1);
+  EXPECT_EQ(services.moreGamesPages, 1);
+  Click(MainMenu::ReloadPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Menu");
+  EXPECT_EQ(services.nativeAdsShown, 2) << "the menu was built again and started";
+}
+
+TEST_F(ScreenScenes, WorldFieldRefusesPathsWithTheMessageShown) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  menu.SetWorldName("../x");
+  EXPECT_EQ(menu.worldMessage(), SaveDataManager::CheckWorldName("../x"));
+  EXPECT_FALSE(menu.worldMessage().empty());
+  Click(MainMenu::StartPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Menu");
+  EXPECT_TRUE(choice.world.name.empty());
+  EXPECT_FALSE(std::filesystem::exists(driver.dataDir() / kLastWorldFileName));
+
+  menu.SetWorldName("Meadow");
+  menu.SetSeedText("twelve");
+  EXPECT_EQ(menu.worldMessage(), MainMenu::kBadSeed);
+  menu.SetSeedText("12");
+  EXPECT_TRUE(menu.worldMessage().empty());
+}
+
+TEST_F(ScreenScenes, StartHandsTheWorldOverAndRemembersIt) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  EXPECT_EQ(menu.worldName(), "World") << "nothing played yet";
+  menu.SetWorldName("Meadow");
+  menu.SetSeedText("-12");
+  Click(MainMenu::StartPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Game");
+  EXPECT_EQ(choice.world, (WorldInfo{"Meadow", -12}));
+  EXPECT_EQ(ReadLastWorld(driver.dataDir()), "Meadow");
+
+  // A later run (a fresh choice) proposes the last world played.
+  choice = {};
+  driver.LoadScene("Menu");
+  Frame(1);
+  EXPECT_EQ(Find<MainMenu>().worldName(), "Meadow");
+  EXPECT_EQ(Find<MainMenu>().seedText(), "");
+}
+
+TEST_F(ScreenScenes, WorldNamedOnTheCommandLineWinsOverTheLastOne) {
+  WriteLastWorld(driver.dataDir(), "Meadow");
+  choice.world = {"Given", 99};
+  driver.LoadScene("Menu");
+  Frame(1);
+  EXPECT_EQ(Find<MainMenu>().worldName(), "Given");
+  EXPECT_EQ(Find<MainMenu>().seedText(), "99");
+}
+
+}  // namespace
+}  // namespace oak

@@ -49,7 +49,9 @@ void InGameControls::DrawDebugLine(ui::UiLayer& layer) const {
   const World* world = World::activeWorld;
   if (!world || world->debugText.empty()) return;
   ui::PanelBackground(layer, kDebugLine);
-  ui::Text(layer, {kDebugLine.anchor, kDebugLine.offset + glm::vec2(-490, 0), {0, 0}}, world->debugText, kDebugStyle);
+  // A point placement aligns the text's left end on it, just inside the panel.
+  const glm::vec2 textStart = kDebugLine.offset - glm::vec2(kDebugLine.size.x * 0.5f - 10, 0);
+  ui::Text(layer, {kDebugLine.anchor, textStart, {0, 0}}, world->debugText, kDebugStyle);
 }
 
 InGameControls& AddInGameControls(Scene& scene, PlayerHooks hooks, std::function<void()> onPause) {

@@ -41,7 +41,7 @@ class InGameControls : public Behaviour {
   static constexpr ui::Placement kPlace{ui::Anchor::BottomRight, {-400, 290}, {84, 84}};
   static constexpr ui::Placement kRemove{ui::Anchor::BottomRight, {-400, 160}, {84, 84}};
   static constexpr ui::Placement kPause{ui::Anchor::TopRight, {-56, -56}, {64, 64}};
-  static constexpr ui::Placement kDebugLine{ui::Anchor::TopLeft, {512, -26}, {1000, 28}};
+  static constexpr ui::Placement kDebugLine{ui::Anchor::TopLeft, {332, -26}, {640, 28}};
 
   // Draws the controls, writes the joystick directions into the player and serves F3.
   void Update() override;

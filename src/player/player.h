@@ -113,7 +113,7 @@ class Player : public Behaviour {
   bool desktopControls = true;
   // The body made at start when setup.myBody is null (layer forced to playerLayer).
   physics::BodyDesc bodyDesc{.size = {0.6f, 1.8f, 0.6f}, .position = {0.5f, 200.0f, 0.5f}, .layer = playerLayer,
-                             .mass = 1.6f, .kinematic = true};
+                             .mass = 1.7f, .kinematic = true};
   // When set, the body is held still until this column's top block is known, then stood on it.
   std::optional<Vec2i> spawnColumn;
   bool spawned() const { return spawned_; }

@@ -6,4 +6,11 @@ oak_test(test_player
     ${CMAKE_CURRENT_LIST_DIR}/player_look_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/block_edits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/highlight_cube_test.cpp
-  DEPS oak_player oak_frame_driver)
+  DEPS oak_player oak_frame_driver
+  LABELS logic)
+
+oak_test(test_player_session
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_session_test.cpp
+  DEPS oak_player oak_frame_driver
+  LABELS logic)
+target_compile_definitions(test_player_session PRIVATE OAK_TEST_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

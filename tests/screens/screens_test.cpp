@@ -207,5 +207,18 @@ TEST_F(ScreenScenes, WorldNamedOnTheCommandLineWinsOverTheLastOne) {
   EXPECT_EQ(Find<MainMenu>().seedText(), "99");
 }
 
+TEST_F(ScreenScenes, ClicksLeadFromTheAgreementThroughSplashAndMenuIntoTheGame) {
+  driver.LoadScene(0);
+  Frame(2);
+  Click(AgreementForm::AgreePlacement());
+  ASSERT_TRUE(driver.StepUntil([&] { return SceneName() == "SplashLandScape"; }, 2));
+  ASSERT_TRUE(driver.StepUntil([&] { return SceneName() == "Menu"; }, 4 * 60));
+  Frame(2);
+  Click(MainMenu::StartPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Game");
+  EXPECT_EQ(choice.world, (WorldInfo{"World", 0}));
+}
+
 }  // namespace
 }  // namespace oak

@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
   CLI::App app{"oakstone-world: inspect Oakstone worlds and measure their generation"};
   app.require_subcommand(1);
+  // A usage error shows the usage, not only the complaint.
+  app.failure_message(CLI::FailureMessage::help);
   oak::tools::AddRngCommand(app);
   oak::tools::AddNoiseCommands(app);
   oak::tools::AddChunkCommands(app);

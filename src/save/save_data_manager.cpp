@@ -1,9 +1,15 @@
 #include "save/save_data_manager.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -90,7 +96,8 @@ WorldInfo SaveDataManager::ParseWorldInfo(std::string_view text) {
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax errors: a number too large for a double ("1e400") is out_of_range.
     throw std::runtime_error(fmt::format("not valid JSON ({})", e.what()));
   }
   if (!json.is_object()) throw std::runtime_error("not a JSON object");
@@ -178,6 +185,30 @@ void SaveDataManager::Save(const ChunkSaveData& saveData) const {
   Log::Debugf("Saving changes to chunk {}", ToString(saveData.position));
   WriteChunk(worldDirectory_ / GetFileName(saveData.position), saveData);
   Log::Debugf("SaveManager saved changes to chunk {}", ToString(saveData.position));
+}
+
+void SaveDataManager::WriteThrough(const ChunkSaveData& saveData) const {
+  if (worldDirectory_.empty() || saveData.changes.empty()) return;
+  const fs::path file = worldDirectory_ / GetFileName(saveData.position);
+  const ChunkSaveData::C& c = saveData.changes.back();
+  const unsigned char record[kRecordBytes] = {c.x, c.y, c.z, c.b};
+  const off_t offset = off_t((saveData.changes.size() - 1) * kRecordBytes);
+  const off_t end = offset + off_t(kRecordBytes);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error(fmt::format("Could not write {}: {}", file.string(), std::strerror(errno)));
+  struct stat info {};
+  const bool inStep = ::fstat(fd, &info) == 0 && info.st_size >= offset;
+  // One 4-byte pwrite: a kill leaves it whole or absent. Stray bytes after it (a damaged
+  // tail, a torn record) are cut so the file holds exactly the list.
+  const bool written = inStep && ::pwrite(fd, record, kRecordBytes, offset) == ssize_t(kRecordBytes) &&
+                       (info.st_size <= end || ::ftruncate(fd, end) == 0);
+  const int error = errno;
+  ::close(fd);
+  if (!inStep) {
+    WriteChunk(file, saveData);
+  } else if (!written) {
+    throw std::runtime_error(fmt::format("Could not write {}: {}", file.string(), std::strerror(error)));
+  }
 }
 
 void SaveDataManager::WriteChunk(const fs::path& file, const ChunkSaveData& saveData) {

@@ -42,6 +42,13 @@ class SaveDataManager {
   ChunkSaveData Load(Vec2i position) const;
   void Save(const ChunkSaveData& saveData) const;
 
+  // Keeps the chunk's file equal to its change list right after a change was appended to
+  // it: the last record goes in place at its own offset (one pwrite, no fsync, so a frame
+  // never waits for the disk), and a file that is shorter than the records before it (an
+  // earlier write failed) is rewritten whole and atomically instead. Throws
+  // std::runtime_error naming the file; the list in memory is never touched.
+  void WriteThrough(const ChunkSaveData& saveData) const;
+
   static std::string GetFileName(Vec2i position);
   // The chunk change file format. ReadChunk appends whole records; a trailing partial
   // record is ignored with one warning.

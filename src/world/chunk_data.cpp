@@ -98,6 +98,19 @@ void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
     highest = ScanDown(*blocks, x, z, y);
   }
   Log::Debugf("New highest block at {}x{} is {}", x, z, highest);
+  WriteThrough();
+}
+
+// The change reaches the chunk's file at once, so a crash or a kill loses no accepted
+// edit. A failed write is not the edit's failure: the list keeps it, the next write of
+// this chunk (the next edit, the save at unload or at quit) writes the whole list again.
+void ChunkData::WriteThrough() const {
+  if (!SaveDataManager::instance) return;
+  try {
+    SaveDataManager::instance->WriteThrough(saveData);
+  } catch (const std::exception& e) {
+    Log::Warningf("Change to chunk {} kept in memory only for now: {}", position, e.what());
+  }
 }
 
 void ChunkData::Unload() {

@@ -95,6 +95,7 @@ class ChunkData {
   void WriteStructures();    // step 1 of LoadDetails; world/structure_plan.cpp
   void LoadDetails();
   void ReplaySavedChanges();  // step 3 of LoadDetails
+  void WriteThrough() const;  // the last change of saveData to the chunk's file
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 
   int32_t worldSeed_;

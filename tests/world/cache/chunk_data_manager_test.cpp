@@ -97,7 +97,7 @@ TEST_F(ChunkDataManagerTest, UnloadingOneOfTwoAdjacentPositionsKeepsWhatTheOther
   manager.UnloadChunk(a);
   EXPECT_EQ(Keys(), Footprint(b));
   EXPECT_EQ(fs::file_size(ChunkFile({-1, -1})), 4u);
-  EXPECT_FALSE(fs::exists(ChunkFile({0, 0})));
+  EXPECT_EQ(fs::file_size(ChunkFile({0, 0})), 4u) << "a change reaches its file at once, still loaded or not";
   EXPECT_FALSE(fs::exists(ChunkFile({-2, 0}))) << "an unchanged chunk writes nothing";
   for (const auto& [q, chunk] : manager.data) EXPECT_EQ(chunk->references, std::unordered_set<Vec2i>{b}) << q;
   manager.UnloadChunk(b);

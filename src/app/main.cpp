@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/test_script.h"
 #include "core/game_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/physics/physics_world.h"
@@ -102,7 +103,7 @@ void WriteScreenshot(const oak::AppOptions& options, AppDevices& devices) {
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
-void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices) {
+void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script) {
   const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
   auto previous = std::chrono::steady_clock::now();
   // With --after-startup, frames count once the game scene has built its start-up square.
@@ -117,7 +118,9 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     previous = now;
     if (!devices.window) dt = kHeadlessFrameTime;
     devices.ui->BeginFrame(dt, engine.input().pointers());
+    if (script) script->BeforeFrame(dt);
     engine.RunFrame(dt);
+    if (script) script->AfterFrame();
     if (counting()) ++frame;
     if (devices.window) {
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
@@ -162,7 +165,9 @@ int Run(oak::AppOptions& options) {
   };
   oak::RegisterScenes(engine, options);
   options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
-  RunLoop(options, engine, devices);
+  const auto script = oak::TestScript::FromEnvironment();
+  RunLoop(options, engine, devices, script.get());
+  if (script) script->Finish();
   engine.Shutdown();
   engine.devices() = {};
   return 0;

@@ -1,0 +1,188 @@
+#include "app/test_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "blocks/block_types.h"
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "render/chunk_manager.h"
+
+namespace oak {
+
+namespace {
+
+constexpr int64_t kFramesPerMinute = 60 * 60;
+constexpr BlockId kEditBlocks[] = {BlockTypes::STONE, BlockTypes::GLOWSTONE, BlockTypes::PLANKS_OAK, BlockTypes::AIR,
+                                   BlockTypes::DIAMOND};
+
+int64_t ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+ChunkManager* ActiveChunkManager() {
+  World* world = World::activeWorld;
+  return world && world->initialized ? world->chunkManager : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TestScript> TestScript::FromEnvironment() {
+  const char* script = std::getenv("OAK_TEST_SCRIPT");
+  if (!script || !*script) return nullptr;
+  std::unique_ptr<TestScript> result(new TestScript());
+  result->Parse(script);
+  Log::Warningf("Test script {} is driving this run", script);
+  return result;
+}
+
+TestScript::~TestScript() {
+  if (journal_) std::fclose(journal_);
+}
+
+void TestScript::Parse(const std::filesystem::path& script) {
+  std::ifstream in(script);
+  if (!in) throw std::runtime_error(fmt::format("Could not read test script {}", script.string()));
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) continue;
+    std::string file;
+    bool ok = true;
+    if (command == "edit-every") {
+      ok = bool(words >> editEvery_) && editEvery_ > 0;
+    } else if (command == "journal") {
+      ok = bool(words >> file) && (journal_ = std::fopen(file.c_str(), "a")) != nullptr;
+    } else if (command == "fly") {
+      ok = bool(words >> flySpeed_ >> turnFrame_);
+    } else if (command == "pool-check") {
+      poolCheck_ = true;
+    } else if (command == "report") {
+      ok = bool(words >> file);
+      report_ = file;
+    } else {
+      ok = false;
+    }
+    if (!ok) throw std::runtime_error(fmt::format("{}:{}: cannot use \"{}\"", script.string(), number, line));
+  }
+}
+
+bool TestScript::Started() const { return GameManager::instance && !GameManager::instance->isInStartup && ActiveChunkManager(); }
+
+void TestScript::BeforeFrame(float frameTime) {
+  if (!Started()) return;
+  ++framesAfterStartup_;
+  gfx::Camera* camera = World::activeWorld->mainCamera;
+  if (camera && flySpeed_ != 0) {
+    const bool back = turnFrame_ >= 0 && framesAfterStartup_ >= turnFrame_;
+    // Looking where it flies, so the chunks ahead are the visible ones.
+    camera->rotation = glm::angleAxis(glm::radians(back ? -90.0f : 90.0f), glm::vec3(0, 1, 0));
+    camera->position.x += (back ? -flySpeed_ : flySpeed_) * frameTime;
+  }
+  if (editEvery_ > 0 && framesAfterStartup_ % editEvery_ == 0) Edit();
+}
+
+// Cells over a 9 x 9 area around the camera, high enough to be above any terrain, so each
+// edit lands in a built chunk and later edits of a cell override earlier ones.
+void TestScript::Edit() {
+  const gfx::Camera* camera = World::activeWorld->mainCamera;
+  const glm::vec3 at = camera ? camera->position : glm::vec3(8, 96, 8);
+  const int64_t k = editsAccepted_ + editsRefused_;
+  const int32_t x = int32_t(std::floor(at.x)) + int32_t(k % 9) - 4;
+  const int32_t z = int32_t(std::floor(at.z)) + int32_t(k / 9 % 9) - 4;
+  const int32_t y = 100 + int32_t(k / 81 % 20);
+  const BlockId block = kEditBlocks[k % std::size(kEditBlocks)];
+  bool accepted = false;
+  try {
+    accepted = World::activeWorld->Modify(x, y, z, block);
+  } catch (const std::exception& e) {
+    Log::Warningf("Test script edit at ({}, {}, {}) failed: {}", x, y, z, e.what());
+  }
+  if (!accepted) {
+    ++editsRefused_;
+    return;
+  }
+  ++editsAccepted_;
+  if (journal_) {
+    std::fprintf(journal_, "%d %d %d %d %lld\n", x, y, z, int(block), static_cast<long long>(frames_));
+    std::fflush(journal_);
+  }
+}
+
+void TestScript::AfterFrame() {
+  ++frames_;
+  if (!Started()) return;
+  CountChunks();
+  if (poolCheck_) CheckPool();
+  if (frames_ % 60 == 0) SampleMemory();
+}
+
+// Every chunk object is either idle in the pool or built in the map, never both or neither,
+// and there are 4 x renderDistance^2 of them in all.
+void TestScript::CheckPool() {
+  const ChunkManager& manager = *ActiveChunkManager();
+  const size_t expected = size_t(4) * size_t(manager.renderDistance) * size_t(manager.renderDistance);
+  std::unordered_set<const Chunk*> pooled(manager.chunkPool.begin(), manager.chunkPool.end());
+  bool ok = manager.chunks().size() == expected && pooled.size() == manager.chunkPool.size() &&
+            pooled.size() + manager.chunkMap.size() == expected;
+  for (const auto& [position, chunk] : manager.chunkMap) ok = ok && !pooled.contains(chunk);
+  if (!ok) {
+    ++poolViolations_;
+    Log::Warningf("Chunk pool out of step at frame {}: {} pooled, {} built, {} objects, {} expected", frames_,
+                  manager.chunkPool.size(), manager.chunkMap.size(), manager.chunks().size(), expected);
+  }
+}
+
+void TestScript::CountChunks() {
+  const ChunkManager& manager = *ActiveChunkManager();
+  for (auto it = built_.begin(); it != built_.end();) {
+    if (manager.chunkMap.contains(*it)) {
+      ++it;
+    } else {
+      ++chunksUnloaded_;
+      it = built_.erase(it);
+    }
+  }
+  for (const auto& [position, chunk] : manager.chunkMap) chunksLoaded_ += built_.insert(position).second ? 1 : 0;
+  if (manager.chunkDataManager) chunkDataMax_ = std::max(chunkDataMax_, manager.chunkDataManager->data.size());
+}
+
+void TestScript::SampleMemory() {
+  const int64_t rss = ResidentKb();
+  peakRssKb_ = std::max(peakRssKb_, rss);
+  if (framesAfterStartup_ <= kFramesPerMinute) rssAtOneMinuteKb_ = std::max(rssAtOneMinuteKb_, rss);
+  if (framesAfterStartup_ % kFramesPerMinute < 60) rssByMinuteKb_.push_back(rss);
+}
+
+void TestScript::Finish() {
+  SampleMemory();
+  if (report_.empty()) return;
+  std::ofstream out(report_);
+  out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded "
+      << chunksLoaded_ << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_
+      << "\nedits_accepted " << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb "
+      << rssAtOneMinuteKb_ << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_
+      << "\nrss_by_minute_kb";
+  for (const int64_t rss : rssByMinuteKb_) out << ' ' << rss;
+  out << "\n";
+  if (!out) Log::Warningf("Test script could not write its report {}", report_.string());
+}
+
+}  // namespace oak

@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "screens/agreement_form.h"
 #include "app/test_script.h"
 #include "core/game_manager.h"
 #include "platform/audio/audio_device.h"
@@ -69,6 +70,7 @@ void OpenUi(AppDevices& devices) {
     return;
   }
   oak::ui::UiConfig config;
+  config.cjkTexts = {oak::AgreementForm::kTitle};
   config.glslVersion = devices.window->flavor() == oak::gfx::GlFlavor::Es30 ? "#version 300 es" : "#version 330 core";
   devices.ui = oak::ui::UiLayer::CreateForWindow(devices.window->sdlWindow(), devices.window->glContext(), config);
   oak::ui::UiLayer* ui = devices.ui.get();

@@ -18,7 +18,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   const std::map<std::string, LogLevel> levels{{"debug", LogLevel::Debug}, {"warning", LogLevel::Warning}};
   app.add_option("--log-level", options.logLevel, "Lowest level of log lines shown")
       ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case));
-  app.add_option("--world", options.world, "Name of the world to open or create");
+  CLI::Option* world = app.add_option("--world", options.world, "Name of the world to open or create");
   app.add_option("--seed", options.seed, "Seed of a new world (0 picks one)");
   std::vector<float> camera;
   app.add_option("--camera", camera, "Camera position and look angles in degrees (pitch positive looks down)")
@@ -35,6 +35,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  options.worldGiven = world->count() > 0;
   if (camera.size() == 5) options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
   if (!options.screenshot.empty() && options.headless) {
     std::fprintf(stderr, "--screenshot needs a window to draw in; it cannot be used with --headless\n");

@@ -27,6 +27,7 @@ struct AppOptions {
   bool gles = false;                     // OpenGL ES 3.0 instead of 3.3 core
   LogLevel logLevel = LogLevel::Warning;
   std::string world = "World";
+  bool worldGiven = false;               // --world was on the command line
   int32_t seed = 0;                      // 0 asks for a new seed
   std::optional<CameraPose> camera;
   std::filesystem::path assetsDir;       // holds shaders/ and textures/

@@ -1,48 +1,98 @@
-// The game's scene list, in build order.
+// The game's scene list, in build order: 0 the agreement panel, 1 "SplashLandScape",
+// 2 "Menu", 3 "Game". The pause menu leaves to the scene before the game, the menu.
 #include "app/scenes.h"
 
-#include "core/game_scene_factory.h"
+#include <memory>
+
 #include "core/game_manager.h"
+#include "core/game_scene_factory.h"
+#include "core/ui.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/gfx/renderer.h"
+#include "player/hotbar.h"
+#include "player/in_game_controls.h"
+#include "player/player.h"
+#include "player/player_scene.h"
+#include "screens/pause_menu.h"
+#include "screens/scenes.h"
+#include "screens/world_choice.h"
 
 namespace oak {
 
 namespace {
 
-// Holds the camera still where the command line put it (or above the origin), for looking
-// at a world without walking it.
+// Holds the camera still where the command line put it, for looking at a world without
+// walking it (the player is left out then).
 class ViewCamera final : public Behaviour {
  public:
-  explicit ViewCamera(std::optional<CameraPose> pose) : pose_(pose) {}
+  explicit ViewCamera(CameraPose pose) : pose_(pose) {}
 
   void Start() override {
     gfx::Renderer* renderer = engine().devices().renderer;
     if (!renderer) return;
-    const CameraPose pose = pose_.value_or(CameraPose{{8.0f, 96.0f, 8.0f}, 0.0f, 25.0f});
-    renderer->camera().position = pose.position;
-    renderer->camera().rotation = gfx::RotationFromEuler({pose.pitch, pose.yaw, 0.0f});
+    renderer->camera().position = pose_.position;
+    renderer->camera().rotation = gfx::RotationFromEuler({pose_.pitch, pose_.yaw, 0.0f});
   }
 
  private:
-  std::optional<CameraPose> pose_;
+  CameraPose pose_;
 };
 
-void BuildGameScene(Scene& scene, const AppOptions& options) {
+PlayerHooks HooksOfThePlayer() {
+  return PlayerHooks{
+      .Jump = [] { if (Player::init) Player::init->Jump(); },
+      .JumpbtnStillPressed = [] { if (Player::init) Player::init->JumpbtnStillPressed(); },
+      .PlaceCubes = [] { if (Player::init) Player::init->PlaceCubes(); },
+      .RemoveCubes = [] { if (Player::init) Player::init->RemoveCubes(); },
+      .ClearJumpHeld = [] { if (Player::init) Player::init->JumpButtonIsStillPressed = false; },
+      .SetJoysticks =
+          [](glm::vec2 movement, glm::vec2 camera) {
+            if (!Player::init) return;
+            Player::init->Movmentsjoystick = movement;
+            Player::init->CameraJoystick = camera;
+          },
+  };
+}
+
+void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& choice) {
   GameCoreOptions core;
-  core.world = WorldInfo{options.world, options.seed};
+  core.world = choice.world.name.empty() ? WorldInfo{options.world, options.seed} : choice.world;
   core.assetsFolder = options.assetsDir;
   if (options.renderDistance) core.settings.RenderDistance = *options.renderDistance;
-  BuildGameCore(scene, core);
-  scene.Add<ViewCamera>(options.camera);
+  const GameCoreParts parts = BuildGameCore(scene, core);
+
+  GameScreens screens = AddGameScreens(scene, *parts.ui);
+  Hotbar& hotbar = scene.Add<Hotbar>();
+  parts.ui->hotbar = &hotbar;
+  // One pause button: the in-game controls' own, which hides with them on F1.
+  PauseButton* pauseButton = screens.pauseButton;
+  pauseButton->SetActive(false);
+  AddInGameControls(scene, HooksOfThePlayer(), [pauseButton] { pauseButton->Toggle(); });
+
+  if (options.camera) {
+    scene.Add<ViewCamera>(*options.camera);
+    return;
+  }
+  Player* player = AddPlayer(scene, parts).player;
+  player->currentBlock = [] { return Hotbar::init ? Hotbar::init->GetCurrentHighlighted() : BlockTypes::AIR; };
+  screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
+  screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };
+  screens.pauseMenu->onCameraSpeedChanged = [player](float v) { player->ChangeCameraSpeed(v); };
 }
 
 }  // namespace
 
 void RegisterScenes(Engine& engine, const AppOptions& options) {
-  engine.RegisterScene("Game", 0, [options](Scene& scene) { BuildGameScene(scene, options); });
+  // The world the menu chose, read by the game scene; lives as long as the scene list.
+  auto choice = std::make_shared<WorldChoice>();
+  if (options.worldGiven) choice->world = WorldInfo{options.world, options.seed};
+  const ScreenOptions screenOptions{.assetsFolder = options.assetsDir, .worldChoice = choice.get()};
+  engine.RegisterScene(kAgreementSceneName, 0, [screenOptions, choice](Scene& s) { BuildAgreementScene(s, screenOptions); });
+  engine.RegisterScene("SplashLandScape", 1, [screenOptions](Scene& s) { BuildSplashScene(s, screenOptions); });
+  engine.RegisterScene("Menu", 2, [screenOptions](Scene& s) { BuildMenuScene(s, screenOptions); });
+  engine.RegisterScene("Game", 3, [options, choice](Scene& s) { BuildGameScene(s, options, *choice); });
 }
 
 }  // namespace oak

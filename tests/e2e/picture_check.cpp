@@ -1,5 +1,5 @@
 // picture_check FILE CHECK...: looks at a screenshot of the game and says what is wrong.
-//   sky-top    the top rows hold sky colours, graded between "_SkyColorTop" and
+//   sky-top    the top rows hold sky colours (all but a twentieth), graded between "_SkyColorTop" and
 //              "_SkyColorHorizon" (camera looking roughly level)
 //   not-flat   the picture is not one colour
 //   lit-lower  a tenth or more of the lower half is lit, non-sky surface
@@ -37,14 +37,20 @@ bool IsUpperSky(glm::ivec3 c) { return Between(c, kTop, kHorizon); }
 bool IsSky(glm::ivec3 c) { return IsUpperSky(c) || Between(c, kHorizon, kBottom); }
 
 bool SkyTop(const Image& image) {
+  // The on-screen controls (the pause button) may cover a corner of the top band, so a
+  // few samples there may be something else; most of the band must be sky.
   const int rows = std::max(1, image.height / 20);
+  int samples = 0, other = 0;
+  glm::ivec3 firstOther{0};
+  int firstX = 0, firstY = 0;
   for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < image.width; x += std::max(1, image.width / 64))
-      if (!IsUpperSky(At(image, x, y))) {
-        const glm::ivec3 c = At(image, x, y);
-        std::fprintf(stderr, "sky-top: pixel %d,%d is %d %d %d, not a sky colour\n", x, y, c.r, c.g, c.b);
-        return false;
-      }
+    for (int x = 0; x < image.width; x += std::max(1, image.width / 64), ++samples)
+      if (!IsUpperSky(At(image, x, y)) && other++ == 0) firstOther = At(image, x, y), firstX = x, firstY = y;
+  if (other * 20 > samples) {
+    std::fprintf(stderr, "sky-top: %d of %d samples are not sky, e.g. pixel %d,%d is %d %d %d\n", other, samples,
+                 firstX, firstY, firstOther.r, firstOther.g, firstOther.b);
+    return false;
+  }
   // The gradient is there: the top row is paler (closer to the top colour) than lower rows.
   const int x = image.width / 2;
   if (At(image, x, 0).r <= At(image, x, image.height / 2).r) {

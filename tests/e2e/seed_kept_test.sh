@@ -6,12 +6,12 @@ oakstone=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 info="$work/data/Worlds/Kept/Info.json"
-"$oakstone" --headless --frames 3 --data-dir "$work/data" --world Kept --seed 0
+"$oakstone" --headless --scene Game --frames 3 --data-dir "$work/data" --world Kept --seed 0
 first=$(cat "$info")
 [[ "$first" =~ ^\{\"name\":\"Kept\",\"seed\":(-?[0-9]+)\}$ ]] || { echo "unexpected Info.json: $first" >&2; exit 1; }
 seed=${BASH_REMATCH[1]}
 [[ "$seed" != 0 ]] || { echo "the picked seed was not stored" >&2; exit 1; }
-"$oakstone" --headless --frames 3 --data-dir "$work/data" --world Kept --seed 0
+"$oakstone" --headless --scene Game --frames 3 --data-dir "$work/data" --world Kept --seed 0
 second=$(cat "$info")
 [[ "$first" == "$second" ]] || { echo "Info.json changed on the second start: $first -> $second" >&2; exit 1; }
 echo "world kept seed $seed"

@@ -9,11 +9,11 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/ui/gl_backend.h"
 #include "platform/ui/ui_style.h"
 
 namespace oak::ui {
@@ -95,10 +95,12 @@ std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glCo
   if (window == nullptr) throw std::invalid_argument("UiLayer needs a window");
   std::unique_ptr<UiLayer> layer(new UiLayer(window, std::move(config)));
   if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) throw std::runtime_error("ImGui SDL backend failed to start");
-  if (!ImGui_ImplOpenGL3_Init(layer->config_.glslVersion.c_str())) {
+  const GlBackend& gl = GlBackendFor(layer->config_.glslVersion);
+  if (!gl.init(layer->config_.glslVersion.c_str())) {
     ImGui_ImplSDL2_Shutdown();
     throw std::runtime_error("ImGui OpenGL backend failed to start");
   }
+  layer->gl_ = &gl;
   layer->backendsStarted_ = true;
   return layer;
 }
@@ -106,7 +108,7 @@ std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glCo
 UiLayer::~UiLayer() {
   EndFrame();
   if (backendsStarted_) {
-    ImGui_ImplOpenGL3_Shutdown();
+    gl_->shutdown();
     ImGui_ImplSDL2_Shutdown();
   }
   ImGui::DestroyContext();
@@ -244,7 +246,7 @@ void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
   claims_.Clear();
   ImGuiIO& io = ImGui::GetIO();
   if (backendsStarted_) {
-    ImGui_ImplOpenGL3_NewFrame();
+    gl_->newFrame();
     ImGui_ImplSDL2_NewFrame();
     canvas_.SetWindowSize({io.DisplaySize.x, io.DisplaySize.y});
   }
@@ -256,10 +258,13 @@ void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
   ClaimPressesOverPanels();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);
+  // No padding: full-screen backdrops drawn in this window reach the window's edges.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::Begin(kLayerWindowName, nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+  ImGui::PopStyleVar();
 }
 
 void UiLayer::EndFrame() {
@@ -284,7 +289,7 @@ void UiLayer::EndFrame() {
 void UiLayer::Render() {
   if (!backendsStarted_) return;
   ImDrawData* data = ImGui::GetDrawData();
-  if (data != nullptr && data->Valid) ImGui_ImplOpenGL3_RenderDrawData(data);
+  if (data != nullptr && data->Valid) gl_->renderDrawData(data);
 }
 
 }  // namespace oak::ui

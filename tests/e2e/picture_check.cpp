@@ -80,11 +80,11 @@ bool LitLower(const Image& image) {
   return false;
 }
 
-bool Size(const Image& image, const std::string& spec) {
+bool Size(const Image& image, const std::string& layout) {
   int w = 0, h = 0;
-  if (std::sscanf(spec.c_str(), "%dx%d", &w, &h) != 2) throw std::invalid_argument("bad size " + spec);
+  if (std::sscanf(layout.c_str(), "%dx%d", &w, &h) != 2) throw std::invalid_argument("bad size " + layout);
   if (image.width == w && image.height == h) return true;
-  std::fprintf(stderr, "size: picture is %dx%d, expected %s\n", image.width, image.height, spec.c_str());
+  std::fprintf(stderr, "size: picture is %dx%d, expected %s\n", image.width, image.height, layout.c_str());
   return false;
 }
 

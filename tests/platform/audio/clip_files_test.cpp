@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MakeWav;
-using testing::Spec;
-using testing::WavSpec;
+using testing::Layout;
+using testing::WavLayout;
 using testing::WriteBytes;
 
 class ClipFilesTest : public ::testing::Test {
@@ -40,24 +40,24 @@ TEST_F(ClipFilesTest, ListsSoundFilesOfEverySubFolderInPathOrder) {
 TEST_F(ClipFilesTest, DecodesWavToMono16Bit) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavLayout layout;
     std::vector<int> samples;
     std::vector<int16_t> expected;
   };
   // An odd-sized chunk before the data must be skipped with its pad byte.
   const std::string oddChunk = std::string("LIST") + std::string("\x03\x00\x00\x00", 4) + "abc" + '\0';
   const Case cases[] = {
-      {"mono 16-bit", Spec(1, 16), {100, 0xFF9C}, {100, -100}},
-      {"stereo averaged", Spec(2, 16), {1000, 3000, 0xFC18, 0xF830}, {2000, -1500}},
-      {"8-bit centred on 128", Spec(1, 8), {128, 200, 0}, {0, 72 * 256, -128 * 256}},
-      {"odd chunk skipped", Spec(1, 16, 1, oddChunk), {7, 8}, {7, 8}},
+      {"mono 16-bit", Layout(1, 16), {100, 0xFF9C}, {100, -100}},
+      {"stereo averaged", Layout(2, 16), {1000, 3000, 0xFC18, 0xF830}, {2000, -1500}},
+      {"8-bit centred on 128", Layout(1, 8), {128, 200, 0}, {0, 72 * 256, -128 * 256}},
+      {"odd chunk skipped", Layout(1, 16, 1, oddChunk), {7, 8}, {7, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir_ / "clip.wav";
-    WriteBytes(file, MakeWav(c.spec, c.samples));
+    WriteBytes(file, MakeWav(c.layout, c.samples));
     const Pcm pcm = DecodeClipFile(file);
-    EXPECT_EQ(pcm.sampleRate, c.spec.rate);
+    EXPECT_EQ(pcm.sampleRate, c.layout.rate);
     EXPECT_EQ(pcm.samples, c.expected);
   }
 }
@@ -69,8 +69,8 @@ TEST_F(ClipFilesTest, RefusesFilesItCannotDecodeNamingThem) {
       {"garbage.ogg", "definitely not sound"},
       {"fake.ogg", "OggS but nothing after it"},
       {"truncated.wav", truncated},
-      {"float.wav", MakeWav(Spec(1, 32, 3), {0, 0})},
-      {"24bit.wav", MakeWav(Spec(1, 24), {0, 0})},
+      {"float.wav", MakeWav(Layout(1, 32, 3), {0, 0})},
+      {"24bit.wav", MakeWav(Layout(1, 24), {0, 0})},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);

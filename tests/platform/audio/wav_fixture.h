@@ -14,7 +14,7 @@ inline void PutLe(std::string& out, uint32_t v, int width) {
   for (int i = 0; i < width; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-struct WavSpec {
+struct WavLayout {
   int channels = 1;
   int bits = 16;
   int rate = 22050;
@@ -22,8 +22,8 @@ struct WavSpec {
   std::string extraChunk;     // raw bytes of a chunk placed before "data", padding included
 };
 
-inline WavSpec Spec(int channels, int bits, int format = 1, std::string extraChunk = {}) {
-  WavSpec s;
+inline WavLayout Layout(int channels, int bits, int format = 1, std::string extraChunk = {}) {
+  WavLayout s;
   s.channels = channels;
   s.bits = bits;
   s.format = format;
@@ -32,19 +32,19 @@ inline WavSpec Spec(int channels, int bits, int format = 1, std::string extraChu
 }
 
 // `samples` are interleaved, already in the file's sample width (8-bit values 0..255).
-inline std::string MakeWav(const WavSpec& spec, const std::vector<int>& samples) {
+inline std::string MakeWav(const WavLayout& layout, const std::vector<int>& samples) {
   std::string data;
-  for (int s : samples) PutLe(data, uint32_t(s), spec.bits / 8);
+  for (int s : samples) PutLe(data, uint32_t(s), layout.bits / 8);
   std::string body = "WAVE";
   body += "fmt ";
   PutLe(body, 16, 4);
-  PutLe(body, uint32_t(spec.format), 2);
-  PutLe(body, uint32_t(spec.channels), 2);
-  PutLe(body, uint32_t(spec.rate), 4);
-  PutLe(body, uint32_t(spec.rate * spec.channels * spec.bits / 8), 4);
-  PutLe(body, uint32_t(spec.channels * spec.bits / 8), 2);
-  PutLe(body, uint32_t(spec.bits), 2);
-  body += spec.extraChunk;
+  PutLe(body, uint32_t(layout.format), 2);
+  PutLe(body, uint32_t(layout.channels), 2);
+  PutLe(body, uint32_t(layout.rate), 4);
+  PutLe(body, uint32_t(layout.rate * layout.channels * layout.bits / 8), 4);
+  PutLe(body, uint32_t(layout.channels * layout.bits / 8), 2);
+  PutLe(body, uint32_t(layout.bits), 2);
+  body += layout.extraChunk;
   body += "data";
   PutLe(body, uint32_t(data.size()), 4);
   body += data;

@@ -37,6 +37,8 @@ union SDL_Event;
 
 namespace oak::ui {
 
+struct GlBackend;
+
 enum class FontSize : uint8_t { Regular, Large };
 
 struct UiConfig {
@@ -54,7 +56,8 @@ struct UiConfig {
   // Texts whose CJK characters are baked into the fonts (e.g. the privacy heading).
   // Only these glyphs are built, which keeps the atlas small.
   std::vector<std::string> cjkTexts{};
-  // "#version 330 core" for desktop GL, "#version 300 es" for GL ES 3.
+  // "#version 330 core" for desktop GL, "#version 300 es" for GL ES 3; it also picks
+  // the ImGui renderer built for that kind of context.
   std::string glslVersion = "#version 330 core";
 };
 
@@ -127,6 +130,7 @@ class UiLayer {
   bool controlsVisible_ = true;
   bool inFrame_ = false;
   bool backendsStarted_ = false;
+  const GlBackend* gl_ = nullptr;  // set once the backends have started
 };
 
 }  // namespace oak::ui

@@ -5,7 +5,12 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all setup configure build run test test-asan bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+ASAN_GAME_BUILD ?= build-asan-game
+SOAK_MINUTES ?= 20
+
+.PHONY: all setup configure build run test test-asan bench clean fuzz fuzz-build test-asan-game soak
 
 all: build
 
@@ -25,6 +30,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) fuzz FUZZ_SECONDS=30
 
 # Pure-logic suites under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
@@ -32,8 +38,34 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
 
+# libFuzzer targets (clang, address and undefined sanitizers), FUZZ_SECONDS each, in parallel.
+fuzz-build: setup
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DOAK_FUZZ=ON -DOAK_WITH_DEVICES=OFF -DOAK_BUILD_TESTS=OFF -DOAK_BUILD_BENCH=OFF -DOAK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && ctest -L fuzz -j $(JOBS) --output-on-failure
+
+# The whole game under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer:
+# every unit and end-to-end test, then one scripted headless session that edits blocks.
+test-asan-game: setup
+	cmake -S . -B $(ASAN_GAME_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_BUILD_BENCH=OFF
+	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS)
+	cd $(ASAN_GAME_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	bash tests/robust/session_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone 300 $(ASAN_GAME_BUILD)/tests/robust/change_log_check
+
+# Flies through fresh terrain for SOAK_MINUTES of play and back (memory bound, chunk pool),
+# then SOAK_LEAK_MINUTES in the sanitizer build, whose exit runs LeakSanitizer.
+SOAK_LEAK_MINUTES ?= 5
+soak: build
+	bash tests/robust/soak_test.sh $(BUILD)/src/app/oakstone $(SOAK_MINUTES)
+	cmake -S . -B $(ASAN_GAME_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_BUILD_BENCH=OFF
+	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
+	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
+
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD)

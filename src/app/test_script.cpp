@@ -17,6 +17,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/gfx/camera.h"
 #include "render/chunk_manager.h"
 
@@ -91,12 +92,21 @@ void TestScript::BeforeFrame(float frameTime) {
   ++framesAfterStartup_;
   gfx::Camera* camera = World::activeWorld->mainCamera;
   if (camera && flySpeed_ != 0) {
+    if (framesAfterStartup_ == 1) StopCameraDrivers();
     const bool back = turnFrame_ >= 0 && framesAfterStartup_ >= turnFrame_;
     // Looking where it flies, so the chunks ahead are the visible ones.
     camera->rotation = glm::angleAxis(glm::radians(back ? -90.0f : 90.0f), glm::vec3(0, 1, 0));
     camera->position.x += (back ? -flySpeed_ : flySpeed_) * frameTime;
   }
   if (editEvery_ > 0 && framesAfterStartup_ % editEvery_ == 0) Edit();
+}
+
+// The flight owns the camera: whatever else places it each frame (the player's body and
+// look) is switched off, found by its scene name so this hook needs no game header for it.
+void TestScript::StopCameraDrivers() {
+  for (const auto& behaviour : World::activeWorld->scene().behaviours()) {
+    if (behaviour->name() == "Player" && behaviour->isActive()) behaviour->SetActive(false);
+  }
 }
 
 // Cells over a 9 x 9 area around the camera, high enough to be above any terrain, so each

@@ -5,7 +5,8 @@
 //                         through World::activeWorld->Modify at cells around the camera
 //   journal FILE          each accepted edit appended as "x y z block frame" (flushed)
 //   fly SPEED TURN_FRAME  move the main camera along +x at SPEED blocks per second (fixed
-//                         frame time) from the end of start-up; back along -x from TURN_FRAME
+//                         frame time) from the end of start-up; back along -x from TURN_FRAME;
+//                         the scene's "Player" is switched off so it does not move the camera
 //   pool-check            test every frame that each pooled chunk object is idle or built
 //   report FILE           written at the end: frames, chunk counts, memory, edits
 // Nothing here is reachable without the variable, and a run without it is unchanged.
@@ -39,6 +40,7 @@ class TestScript {
   TestScript() = default;
   void Parse(const std::filesystem::path& script);
   bool Started() const;
+  void StopCameraDrivers();
   void Edit();
   void CheckPool();
   void CountChunks();

@@ -1,0 +1,73 @@
+// change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA
+// Checks a world folder against the journal of edits a scripted run accepted: per chunk, the
+// journalled edits must appear in the chunk's change file in the same order. A file may hold
+// at most MAX_EXTRA records beyond them in all (an edit written just before a kill, before
+// its journal line). Prints the counts; exit 1 on a missing edit, 2 on bad arguments.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "save/save_data_manager.h"
+
+namespace fs = std::filesystem;
+using oak::ChunkSaveData;
+using oak::Vec2i;
+
+namespace {
+
+int32_t ToChunk(int32_t coordinate) { return int32_t(std::floor(float(coordinate) * 0.0625f)); }
+
+std::map<Vec2i, std::vector<ChunkSaveData::C>> ReadJournal(const fs::path& journal, long& edits) {
+  std::map<Vec2i, std::vector<ChunkSaveData::C>> byChunk;
+  std::ifstream in(journal);
+  long long x, y, z, b, frame;
+  while (in >> x >> y >> z >> b >> frame) {
+    const Vec2i chunk(ToChunk(int32_t(x)), ToChunk(int32_t(z)));
+    byChunk[chunk].emplace_back(uint8_t(x - 16 * chunk.x), uint8_t(y), uint8_t(z - 16 * chunk.y), uint8_t(b));
+    ++edits;
+  }
+  return byChunk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA\n");
+    return 2;
+  }
+  const fs::path world(argv[1]);
+  const long maxExtra = std::atol(argv[3]);
+  oak::LogCapture log;  // the reader's warnings are counted, not printed
+  long edits = 0, extra = 0, missing = 0, torn = 0, temporary = 0;
+  try {
+    const auto journal = ReadJournal(argv[2], edits);
+    for (const auto& [chunk, expected] : journal) {
+      ChunkSaveData stored(chunk);
+      const fs::path file = world / oak::SaveDataManager::GetFileName(chunk);
+      if (fs::exists(file)) oak::SaveDataManager::ReadChunk(file, stored);
+      size_t next = 0;
+      for (const ChunkSaveData::C& c : stored.changes) next += next < expected.size() && c == expected[next] ? 1 : 0;
+      missing += long(expected.size() - next);
+      extra += long(stored.changes.size()) - long(next);
+      if (next < expected.size()) std::fprintf(stderr, "%s lacks journalled edit %zu of %zu\n", file.c_str(), next + 1, expected.size());
+    }
+    for (const auto& entry : fs::directory_iterator(world)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".tmp") != std::string::npos) ++temporary;
+      else if (name.rfind("R.", 0) == 0 && entry.file_size() % 4 != 0) ++torn;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "change_log_check: %s\n", e.what());
+    return 1;
+  }
+  std::printf("%ld edits checked, %ld missing, %ld extra records, %ld files with a partial record, %ld temporary files\n",
+              edits, missing, extra, torn, temporary);
+  return missing == 0 && extra <= maxExtra ? 0 : 1;
+}

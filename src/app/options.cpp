@@ -24,6 +24,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--camera", camera, "Camera position and look angles in degrees (pitch positive looks down)")
       ->expected(5)
       ->type_name("X Y Z YAW PITCH");
+  app.add_flag("--free-camera", options.freeCam, "Fly a free camera (mouse look, W A S D, clicks edit) instead of playing");
+  const std::map<std::string, int32_t> modes{{"survival", 0}, {"creative", 1}, {"flying", 2}, {"spectator", 3}};
+  app.add_option("--mode", options.playerState, "Movement mode: survival, creative (default), flying or spectator")
+      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--assets", options.assetsDir, "Folder holding shaders/ and textures/");
   app.add_option("--render-distance", options.renderDistance, "Streamed radius in chunks (default 16)")
       ->check(CLI::Range(2, 64));

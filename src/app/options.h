@@ -30,6 +30,8 @@ struct AppOptions {
   bool worldGiven = false;               // --world was on the command line
   int32_t seed = 0;                      // 0 asks for a new seed
   std::optional<CameraPose> camera;
+  bool freeCam = false;                  // fly the free camera instead of playing
+  int32_t playerState = 1;               // the player's movement mode, Player::State
   std::filesystem::path assetsDir;       // holds shaders/ and textures/
   std::optional<int32_t> renderDistance; // streamed radius in chunks (default 16)
   bool afterStartup = false;             // --frames counts from the end of the game's start-up

@@ -11,6 +11,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/gfx/renderer.h"
+#include "player/free_cam.h"
+#include "player/highlight_cube.h"
 #include "player/hotbar.h"
 #include "player/in_game_controls.h"
 #include "player/player.h"
@@ -56,6 +58,19 @@ PlayerHooks HooksOfThePlayer() {
   };
 }
 
+void AddFreeCamera(Scene& scene, const GameCoreParts& parts) {
+  FreeCam& freeCam = scene.Add<FreeCam>();
+  HighlightCube& highlight = scene.Add<HighlightCube>();
+  gfx::Camera* camera = &scene.engine().devices().renderer->camera();
+  camera->position = {8.0f, 100.0f, 8.0f};
+  freeCam.camera = camera;
+  freeCam.euler = {25.0f, 0.0f, 0.0f};
+  freeCam.world = parts.world;
+  freeCam.highlightTemplate = &highlight;
+  highlight.camera = camera;
+  freeCam.currentBlock = [] { return Hotbar::init ? Hotbar::init->GetCurrentHighlighted() : BlockTypes::AIR; };
+}
+
 void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& choice) {
   GameCoreOptions core;
   core.world = choice.world.name.empty() ? WorldInfo{options.world, options.seed} : choice.world;
@@ -75,7 +90,12 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
     scene.Add<ViewCamera>(*options.camera);
     return;
   }
+  if (options.freeCam) {
+    AddFreeCamera(scene, parts);
+    return;
+  }
   Player* player = AddPlayer(scene, parts).player;
+  player->state = Player::State(options.playerState);
   player->currentBlock = [] { return Hotbar::init ? Hotbar::init->GetCurrentHighlighted() : BlockTypes::AIR; };
   screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
   screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };

@@ -37,7 +37,9 @@ struct Fixture {
     oak::Structure::Initialize();
     oak::SetNoiseSeed(kSeed);
     oak::GenerateTerrain(kChunk, terrain);
-    folder = fs::temp_directory_path() / ("oak-fuzz-chunk-" + std::to_string(getpid()));
+    // In memory where there is such a folder: every run writes and flushes the file twice.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    folder = base / ("oak-fuzz-chunk-" + std::to_string(getpid()));
     fs::create_directories(folder);
     saves = oak::SaveDataManager::ForWorldFolder(folder);
   }
@@ -58,7 +60,7 @@ std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position, const oak::Block
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
   const fs::path file = fixture.folder / oak::SaveDataManager::GetFileName(kChunk);
-  oak::WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
   // Neighbours only need terrain; their own change files do not exist.
   auto chunk = ReadyChunk(kChunk, fixture.terrain);

@@ -4,7 +4,15 @@
 //   not-flat   the picture is not one colour
 //   lit-lower  a tenth or more of the lower half is lit, non-sky surface
 //   size=WxH   the picture has this size
+//   not-sky=X0,Y0,X1,Y1
+//              most of this box (fractions of the width and height, above the horizon)
+//              is not sky: something the UI draws covers it
+//   matches=FILE
+//              the picture is FILE's within rasteriser noise: no more than 1 in 1000
+//              pixels differ by over 32 in a channel, and no 8x8 block by over 48 on
+//              average
 // Exit code 0 when every check passes, 1 otherwise, 2 for bad arguments.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -88,11 +96,61 @@ bool Size(const Image& image, const std::string& layout) {
   return false;
 }
 
+bool NotSky(const Image& image, const std::string& box) {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (std::sscanf(box.c_str(), "%f,%f,%f,%f", &x0, &y0, &x1, &y1) != 4 || !(x0 < x1 && y0 < y1) || x0 < 0 ||
+      y0 < 0 || x1 > 1 || y1 > 1)
+    throw std::invalid_argument("bad box " + box);
+  long sky = 0, total = 0;
+  for (int y = int(y0 * float(image.height)); y < int(y1 * float(image.height)); ++y)
+    for (int x = int(x0 * float(image.width)); x < int(x1 * float(image.width)); ++x, ++total)
+      sky += IsUpperSky(At(image, x, y)) ? 1 : 0;
+  if (total > 0 && sky * 2 < total) return true;
+  std::fprintf(stderr, "not-sky: %ld of %ld pixels in %s are sky\n", sky, total, box.c_str());
+  return false;
+}
+
+int ChannelDifference(const Image& a, const Image& b, int x, int y) {
+  const glm::ivec3 d = glm::abs(At(a, x, y) - At(b, x, y));
+  return std::max({d.r, d.g, d.b});
+}
+
+// Two renderers draw the same frame with small differences along edges and in the
+// filtered textures; a missing or misplaced element shows as a dense block of
+// differences, which the per-block average catches even when it is small.
+bool Matches(const Image& image, const std::string& file) {
+  const Image other = oak::gfx::ReadPng(file);
+  if (other.width != image.width || other.height != image.height) {
+    std::fprintf(stderr, "matches: picture is %dx%d, %s is %dx%d\n", image.width, image.height, file.c_str(),
+                 other.width, other.height);
+    return false;
+  }
+  constexpr int kBlock = 8;
+  long differing = 0;
+  int worstBlock = 0, worstX = 0, worstY = 0;
+  for (int by = 0; by + kBlock <= image.height; by += kBlock)
+    for (int bx = 0; bx + kBlock <= image.width; bx += kBlock) {
+      int sum = 0;
+      for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x) {
+          const int d = ChannelDifference(image, other, x, y);
+          sum += d;
+          differing += d > 32 ? 1 : 0;
+        }
+      if (sum > worstBlock) worstBlock = sum, worstX = bx, worstY = by;
+    }
+  const long pixels = long(image.width) * image.height;
+  const int worstMean = worstBlock / (kBlock * kBlock);
+  std::fprintf(stderr, "matches: %ld of %ld pixels differ by over 32; worst 8x8 block at %d,%d differs by %d\n",
+               differing, pixels, worstX, worstY, worstMean);
+  return differing * 1000 <= pixels && worstMean <= 48;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH...\n");
+    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE...\n");
     return 2;
   }
   try {
@@ -104,6 +162,8 @@ int main(int argc, char** argv) {
       else if (check == "not-flat") ok &= NotFlat(image);
       else if (check == "lit-lower") ok &= LitLower(image);
       else if (check.rfind("size=", 0) == 0) ok &= Size(image, check.substr(5));
+      else if (check.rfind("not-sky=", 0) == 0) ok &= NotSky(image, check.substr(8));
+      else if (check.rfind("matches=", 0) == 0) ok &= Matches(image, check.substr(8));
       else throw std::invalid_argument("unknown check " + check);
     }
     return ok ? 0 : 1;

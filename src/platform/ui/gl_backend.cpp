@@ -10,6 +10,7 @@ namespace oak::ui {
 namespace {
 
 const GlBackend kDesktop{
+    "desktop GL",
     ImGui_ImplOpenGL3_Init,
     ImGui_ImplOpenGL3_Shutdown,
     ImGui_ImplOpenGL3_NewFrame,
@@ -17,6 +18,7 @@ const GlBackend kDesktop{
 };
 
 const GlBackend kEs3{
+    "OpenGL ES 3",
     ImGui_ImplOpenGLES3_Init,
     ImGui_ImplOpenGLES3_Shutdown,
     ImGui_ImplOpenGLES3_NewFrame,

@@ -13,6 +13,7 @@ struct ImDrawData;
 namespace oak::ui {
 
 struct GlBackend {
+  const char* name;  // for the log: which build draws the UI
   bool (*init)(const char* glslVersion);
   void (*shutdown)();
   void (*newFrame)();

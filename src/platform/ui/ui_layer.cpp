@@ -101,6 +101,7 @@ std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glCo
     throw std::runtime_error("ImGui OpenGL backend failed to start");
   }
   layer->gl_ = &gl;
+  Log::Debugf("UI renderer: the {} build of the OpenGL3 backend", gl.name);
   layer->backendsStarted_ = true;
   return layer;
 }

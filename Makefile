@@ -46,13 +46,21 @@ fuzz-build: setup
 
 fuzz: fuzz-build
 	cd $(FUZZ_BUILD) && ctest -L fuzz -j $(JOBS) --output-on-failure
+	@for log in $(FUZZ_BUILD)/fuzz/work/*/last-run.log; do \
+	  echo "$$(basename $$(dirname $$log)): $$(sed -n 's/^stat::number_of_executed_units: *//p' $$log) executions"; done
 
 # The whole game under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer:
-# every unit and end-to-end test, then one scripted headless session that edits blocks.
+# every unit and end-to-end test, then one scripted headless session that edits blocks. The
+# tests that open a GL driver run without the leak check: the driver and the D-Bus library
+# SDL loads keep allocations past exit, and the driver is unloaded before LeakSanitizer can
+# name it, so no suppression can match them.
+GL_DRIVER_TESTS ?= ^(gfx_gl|gfx_gles|e2e_sky|e2e_game_picture)
 test-asan-game: setup
 	cmake -S . -B $(ASAN_GAME_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_BUILD_BENCH=OFF
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS)
-	cd $(ASAN_GAME_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(ASAN_GAME_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -E "$(GL_DRIVER_TESTS)"
+	cd $(ASAN_GAME_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 \
+	  -R "$(GL_DRIVER_TESTS)"
 	bash tests/robust/session_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone 300 $(ASAN_GAME_BUILD)/tests/robust/change_log_check
 
 # Flies through fresh terrain for SOAK_MINUTES of play and back (memory bound, chunk pool),

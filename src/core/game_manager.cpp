@@ -12,6 +12,8 @@
 #include "platform/gfx/png.h"
 #include "platform/gfx/renderer.h"
 #include "platform/services/services.h"
+#include "platform/ui/ui_layer.h"
+#include "platform/ui/widgets.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
 #include "world/structure.h"
@@ -88,6 +90,34 @@ void GameManager::Update() {
     Log::Warning("Error. Check internet connection!");
   } else {
     NoInternetWindow = false;
+  }
+  WatchSaving();
+  DrawNotices();
+}
+
+void GameManager::WatchSaving() {
+  if (!saveDataManager || saveDataManager->writeFailures() == seenWriteFailures_) return;
+  seenWriteFailures_ = saveDataManager->writeFailures();
+  saveWarning = "Your changes could not be saved (" + saveDataManager->lastWriteFailure() +
+                "). They are kept and saved as soon as the disk takes them.";
+  saveWarningUntil_ = engine().time().time + 6.0;
+}
+
+void GameManager::DrawNotices() {
+  ui::UiLayer* layer = engine().devices().ui;
+  if (!layer || !layer->inFrame()) return;
+  constexpr glm::vec4 kWarning{0.45f, 0.08f, 0.06f, 0.85f};
+  float y = -40;
+  if (NoInternetWindow) {
+    const ui::Placement box{ui::Anchor::Top, {0, y}, {420, 44}};
+    ui::PanelBackground(*layer, box, kWarning);
+    ui::Text(*layer, box, "No internet connection", {.size = 20});
+    y -= 56;
+  }
+  if (!saveWarning.empty() && engine().time().time < saveWarningUntil_) {
+    const ui::Placement box{ui::Anchor::Top, {0, y - 10}, {900, 64}};
+    ui::PanelBackground(*layer, box, kWarning);
+    ui::Text(*layer, {ui::Anchor::Top, {0, y - 10}, {860, 64}}, saveWarning, {.size = 16, .wrap = true});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "blocks/texture_mapper.h"
 #include "core/game_settings.h"
@@ -59,6 +60,8 @@ class GameManager : public Behaviour {
   AudioManager* audioManager = nullptr;
   uint32_t textures = 0;  // the prepared atlas (a renderer texture id), 0 before start or headless
   bool NoInternetWindow = false;  // shown while the network is unreachable
+  // Shown for a few seconds after a change could not be written (full or read-only disk).
+  std::string saveWarning;
   // The camera the world streams around; the renderer's camera when there is one.
   gfx::Camera* mainCamera = nullptr;
 
@@ -75,9 +78,13 @@ class GameManager : public Behaviour {
   void ChooseMusic();
   void DebugStuff();
   void TakeScreenshot360();
+  void WatchSaving();
+  void DrawNotices();
 
   gfx::Camera ownCamera_;  // stands in when there is no renderer
   int64_t startupFrame_ = 0;
+  int seenWriteFailures_ = 0;
+  double saveWarningUntil_ = 0;
   double startupTime_ = 0;
 };
 

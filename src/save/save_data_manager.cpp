@@ -183,7 +183,12 @@ void SaveDataManager::Save(const ChunkSaveData& saveData) const {
     throw std::logic_error(fmt::format("No world is open to save chunk {} in", ToString(saveData.position)));
   }
   Log::Debugf("Saving changes to chunk {}", ToString(saveData.position));
-  WriteChunk(worldDirectory_ / GetFileName(saveData.position), saveData);
+  try {
+    WriteChunk(worldDirectory_ / GetFileName(saveData.position), saveData);
+  } catch (const std::exception& e) {
+    NoteWriteFailure(e.what());
+    throw;
+  }
   Log::Debugf("SaveManager saved changes to chunk {}", ToString(saveData.position));
 }
 

@@ -65,7 +65,18 @@ class SaveDataManager {
   const std::filesystem::path& worldDirectory() const { return worldDirectory_; }
   const std::filesystem::path& worldInfoFile() const { return worldInfoFile_; }
 
+  // Writes that failed so far (a full or read-only disk): the game shows the last one to
+  // the player. The changes themselves stay in memory and are written again later.
+  int writeFailures() const { return writeFailures_; }
+  const std::string& lastWriteFailure() const { return lastWriteFailure_; }
+  void NoteWriteFailure(std::string what) const {
+    ++writeFailures_;
+    lastWriteFailure_ = std::move(what);
+  }
+
  private:
+  mutable int writeFailures_ = 0;
+  mutable std::string lastWriteFailure_;
   struct WorldFolderTag {};
   SaveDataManager(WorldFolderTag, const std::filesystem::path& worldFolder);
 

@@ -110,6 +110,7 @@ void ChunkData::WriteThrough() const {
     SaveDataManager::instance->WriteThrough(saveData);
   } catch (const std::exception& e) {
     Log::Warningf("Change to chunk {} kept in memory only for now: {}", position, e.what());
+    SaveDataManager::instance->NoteWriteFailure(e.what());
   }
 }
 

@@ -183,6 +183,15 @@ TEST(GameManagerTest, OfflineShowsTheWindowAndLogsEveryFrame) {
   EXPECT_FALSE(game.manager().NoInternetWindow);
 }
 
+TEST(GameManagerTest, AFailedWriteIsShownToThePlayer) {
+  GameCore game;
+  game.driver().Step(1);
+  EXPECT_TRUE(game.manager().saveWarning.empty());
+  SaveDataManager::instance->NoteWriteFailure("No space left on device");
+  game.driver().Step(1);
+  EXPECT_NE(game.manager().saveWarning.find("No space left on device"), std::string::npos);
+}
+
 TEST(GameManagerTest, ChangesInLoadedChunksAreSavedWhenTheSceneEnds) {
   const auto dir = std::filesystem::temp_directory_path() / ("oak_core_save_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

@@ -203,8 +203,25 @@ void Chunk::Upload() {
   ClearBuffers();
 }
 
+namespace {
+
+template <typename T>
+void Release(std::vector<T>& buffer) {
+  std::vector<T>().swap(buffer);
+}
+
+}  // namespace
+
+// A pooled chunk holds no mesh memory: rebuilds of an active chunk reuse their buffers, but a
+// pool that kept the largest mesh each object ever held grows without bound over a long
+// journey (about 2 GB after 25 minutes of flight at render distance 16).
 void Chunk::Unload() {
-  mesh.Clear();
+  mesh = ChunkMesh{};
+  Release(vertices);
+  Release(triangles);
+  Release(normals);
+  Release(uvs);
+  Release(colors);
   ++meshVersion;
   active = false;
 }

@@ -51,13 +51,13 @@ phase() {
     exit 1
   fi
   eval "$2"
-  # The first change written after that puts the whole list of its chunk on disk, the
-  # missed records included, while the game still runs.
+  # The next change written to a chunk puts its whole list on disk, the missed records
+  # included; chunks that get no further change are written by the save at quit.
   wait_for_edits $(($(wc -l <"$work/journal") + 10))
-  "$check" "$world" "$work/journal" 1 >/dev/null || { echo "the missed edits were not written on recovery" >&2; exit 1; }
   kill -TERM "$pid"
   wait "$pid" || { echo "the game failed after the folder was writable again" >&2; cat "$work/game.log" >&2; exit 1; }
   pid=
+  "$check" "$world" "$work/journal" 1 >/dev/null || { echo "the missed edits were not written by the next save" >&2; exit 1; }
   echo "$(grep -c "kept in memory only" "$work/game.log") failed writes warned of; $(($(wc -l <"$work/journal") - start)) edits accepted"
   "$check" "$world" "$work/journal" 0
 }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 
 namespace oak {
@@ -93,14 +94,7 @@ std::string SaveDataManager::SerializeWorldInfo(const WorldInfo& info) {
 }
 
 WorldInfo SaveDataManager::ParseWorldInfo(std::string_view text) {
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    // Not only syntax errors: a number too large for a double ("1e400") is out_of_range.
-    throw std::runtime_error(fmt::format("not valid JSON ({})", e.what()));
-  }
-  if (!json.is_object()) throw std::runtime_error("not a JSON object");
+  const nlohmann::json json = ParseJsonObject(text);
   const auto name = json.find("name");
   if (name == json.end()) throw std::runtime_error("the member \"name\" is missing");
   if (!name->is_string()) throw std::runtime_error("the member \"name\" is not a string");

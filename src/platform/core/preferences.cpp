@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 
 namespace oak {
@@ -76,13 +77,7 @@ void PreferenceStore::Write() const {
 }
 
 std::map<std::string, float, std::less<>> PreferenceStore::Parse(std::string_view text) {
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw std::runtime_error(fmt::format("not valid JSON ({})", e.what()));
-  }
-  if (!json.is_object()) throw std::runtime_error("not a JSON object");
+  const nlohmann::json json = ParseJsonObject(text);
   std::map<std::string, float, std::less<>> values;
   for (const auto& [key, value] : json.items()) {
     if (!value.is_number()) throw std::runtime_error(fmt::format("the value of \"{}\" is not a number", key));

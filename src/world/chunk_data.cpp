@@ -36,7 +36,19 @@ void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
   blocks = std::move(generatedBlocks);
   light = std::make_unique<LightArray>();
   PlanStructures();
-  saveData = SaveDataManager::instance ? SaveDataManager::instance->Load(position) : ChunkSaveData(position);
+  saveData = ChunkSaveData(position);
+  if (SaveDataManager::instance) {
+    // A change file that cannot be read must neither stop the world from loading (it would
+    // be asked for again every frame, and start-up would never end) nor be overwritten.
+    try {
+      saveData = SaveDataManager::instance->Load(position);
+    } catch (const std::exception& e) {
+      changesUnreadable_ = true;
+      Log::Warningf("The saved changes of chunk {} could not be read ({}); the chunk is shown without them and "
+                    "its file is left as it is",
+                    position, e.what());
+    }
+  }
   terrainReady = true;
 }
 
@@ -106,6 +118,11 @@ void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
 // this chunk (the next edit, the save at unload or at quit) writes the whole list again.
 void ChunkData::WriteThrough() const {
   if (!SaveDataManager::instance) return;
+  if (changesUnreadable_) {
+    Log::Warningf("Change to chunk {} is not saved: the chunk's change file could not be read", position);
+    SaveDataManager::instance->NoteWriteFailure("the change file of chunk " + ToString(position) + " could not be read");
+    return;
+  }
   try {
     SaveDataManager::instance->WriteThrough(saveData);
   } catch (const std::exception& e) {
@@ -115,7 +132,7 @@ void ChunkData::WriteThrough() const {
 }
 
 void ChunkData::Unload() {
-  if (isDirty && SaveDataManager::instance) SaveDataManager::instance->Save(saveData);
+  if (isDirty && SaveDataManager::instance && !changesUnreadable_) SaveDataManager::instance->Save(saveData);
 }
 
 LightArray& ChunkData::NewLights() {

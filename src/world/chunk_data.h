@@ -99,6 +99,9 @@ class ChunkData {
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 
   int32_t worldSeed_;
+  // The chunk's change file exists but could not be read: the chunk is shown without its
+  // changes and the file is never written over, so nothing in it is lost.
+  bool changesUnreadable_ = false;
 };
 
 }  // namespace oak

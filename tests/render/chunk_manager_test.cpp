@@ -251,10 +251,9 @@ TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
   EXPECT_EQ(manager->chunkPool.size() + manager->chunkMap.size(), 64u);
 }
 
-// Data that cannot load (a folder where chunk (3, 3)'s change file belongs) fails every
-// position that needs chunk (3, 3); positions elsewhere are still built, and once the cause
-// is gone the failed ones are too.
-TEST_F(ChunkManagerTest, FailedDataLoadsAreLoggedAndOtherPositionsStillLoad) {
+// A chunk whose change file cannot be read (a folder where chunk (3, 3)'s file belongs) is
+// built without its changes, so streaming and start-up go on around it.
+TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("oak-render-manager-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / SaveDataManager::GetFileName({3, 3}));
@@ -263,14 +262,11 @@ TEST_F(ChunkManagerTest, FailedDataLoadsAreLoggedAndOtherPositionsStillLoad) {
   Start(4, false);
   rig->forward = {0, 1, 0};
   Settle(100);
-  EXPECT_GT(log.CountContaining("Loading chunk (2, 2) failed: Could not read"), 0);
+  EXPECT_GT(log.CountContaining("The saved changes of chunk (3, 3) could not be read"), 0);
   EXPECT_TRUE(manager->canAccess);
   EXPECT_TRUE(manager->chunkMap.contains({0, 0}));
-  EXPECT_TRUE(manager->chunkMap.contains({-2, -2}));
-  EXPECT_FALSE(manager->chunkMap.contains({2, 2}));
-  std::filesystem::remove_all(folder / SaveDataManager::GetFileName({3, 3}));
-  Settle();
   EXPECT_TRUE(manager->chunkMap.contains({2, 2}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / SaveDataManager::GetFileName({3, 3})));
   save.reset();
   std::filesystem::remove_all(folder);
 }

@@ -234,20 +234,21 @@ TEST_F(ChunkDataManagerTest, SaveAllWritesDirtyChunksAndKeepsThem) {
   EXPECT_EQ(manager.GetChunksInMemoryCount(), 21);
 }
 
-TEST_F(ChunkDataManagerTest, ALoadThatFailsPartWayTakesItsReferencesBack) {
-  LoadReady({0, 0});
-  manager.Update();
-  // A folder where a change file should be makes that chunk's terrain loading fail.
-  fs::create_directories(ChunkFile({3, 0}));
-  EXPECT_THROW(manager.Load({1, 0}), std::runtime_error);
-  EXPECT_EQ(Keys(), Footprint({0, 0}));
-  for (const auto& [q, chunk] : manager.data) EXPECT_EQ(chunk->references, std::unordered_set<Vec2i>{Vec2i(0, 0)}) << q;
-  EXPECT_TRUE(manager.loadQueue.empty());
-  fs::remove_all(ChunkFile({3, 0}));
+// A change file that cannot be read (here a folder in its place) must not stop the world:
+// the chunk loads without its changes, later changes are refused a place on disk with a
+// warning, and the file is never written over.
+TEST_F(ChunkDataManagerTest, AnUnreadableChangeFileLoadsWithoutItsChangesAndIsLeftAlone) {
+  fs::create_directories(ChunkFile({2, 0}));
+  LogCapture log;
   LoadReady({1, 0});
-  std::set<Vec2i> both = Footprint({0, 0});
-  both.merge(Footprint({1, 0}));
-  EXPECT_EQ(Keys(), both);
+  EXPECT_EQ(log.CountContaining("The saved changes of chunk (2, 0) could not be read"), 1);
+  manager.Modify({2, 0}, 1, 100, 1, BlockTypes::STONE);
+  EXPECT_EQ(manager.GetBlock({2, 0}, 1, 100, 1), BlockTypes::STONE);
+  EXPECT_EQ(log.CountContaining("Change to chunk (2, 0) is not saved"), 1);
+  EXPECT_EQ(save->writeFailures(), 1);
+  manager.UnloadChunk({1, 0});
+  EXPECT_TRUE(manager.data.empty());
+  EXPECT_TRUE(fs::is_directory(ChunkFile({2, 0})));
 }
 
 // Terrain of a fresh Load is generated on several threads; what comes out must be what one

@@ -4,6 +4,9 @@
 //   not-flat   the picture is not one colour
 //   lit-lower  a tenth or more of the lower half is lit, non-sky surface
 //   size=WxH   the picture has this size
+//   bright=X,Y,W,H,LO,HI             LO to HI percent of a pixel rectangle (origin top-left,
+//                                    clipped to the picture) is near white
+//   changed=OTHER.png,X,Y,W,H,LO,HI  LO to HI percent of that rectangle differs from OTHER
 //   not-sky=X0,Y0,X1,Y1
 //              most of this box (fractions of the width and height, above the horizon)
 //              is not sky: something the UI draws covers it
@@ -13,6 +16,7 @@
 //              average
 // Exit code 0 when every check passes, 1 otherwise, 2 for bad arguments.
 #include <algorithm>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -146,11 +150,67 @@ bool Matches(const Image& image, const std::string& file) {
   return differing * 1000 <= pixels && worstMean <= 48;
 }
 
+// A pixel rectangle and the percentage range a count over it must fall in.
+struct RegionRule {
+  int x = 0, y = 0, w = 0, h = 0;
+  double lo = 0, hi = 100;
+};
+
+RegionRule ParseRule(const std::string& text) {
+  RegionRule r;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%lf,%lf", &r.x, &r.y, &r.w, &r.h, &r.lo, &r.hi) != 6 || r.w <= 0 ||
+      r.h <= 0 || r.lo > r.hi)
+    throw std::invalid_argument("bad rectangle rule " + text);
+  return r;
+}
+
+// Percentage of the rule's rectangle (clipped to the picture) whose pixels pass `test`.
+template <typename Test>
+double PercentOf(const Image& image, const RegionRule& r, Test test) {
+  const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+  const int x1 = std::min(image.width, r.x + r.w), y1 = std::min(image.height, r.y + r.h);
+  if (x0 >= x1 || y0 >= y1) throw std::invalid_argument("rectangle lies outside the picture");
+  long hits = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) hits += test(x, y) ? 1 : 0;
+  return 100.0 * double(hits) / double(long(x1 - x0) * (y1 - y0));
+}
+
+bool InRange(const char* name, const std::string& rule, const RegionRule& r, double percent) {
+  if (percent >= r.lo && percent <= r.hi) return true;
+  std::fprintf(stderr, "%s=%s: %.2f %% of the rectangle\n", name, rule.c_str(), percent);
+  return false;
+}
+
+bool Bright(const Image& image, const std::string& rule) {
+  const RegionRule r = ParseRule(rule);
+  const double percent = PercentOf(image, r, [&](int x, int y) {
+    const glm::ivec3 c = At(image, x, y);
+    return c.r >= 200 && c.g >= 200 && c.b >= 200;
+  });
+  return InRange("bright", rule, r, percent);
+}
+
+bool Changed(const Image& image, const std::string& rule) {
+  const size_t comma = rule.find(',');
+  if (comma == std::string::npos) throw std::invalid_argument("bad changed rule " + rule);
+  const Image other = oak::gfx::ReadPng(rule.substr(0, comma));
+  if (other.width != image.width || other.height != image.height)
+    throw std::invalid_argument("changed: the pictures differ in size");
+  const RegionRule r = ParseRule(rule.substr(comma + 1));
+  // Small differences are the rasteriser's, not a change of what is shown.
+  const double percent = PercentOf(image, r, [&](int x, int y) {
+    const glm::ivec3 d = glm::abs(At(image, x, y) - At(other, x, y));
+    return std::max({d.r, d.g, d.b}) > 16;
+  });
+  return InRange("changed", rule, r, percent);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE...\n");
+    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE|bright=...|changed=...\n");
     return 2;
   }
   try {
@@ -162,6 +222,8 @@ int main(int argc, char** argv) {
       else if (check == "not-flat") ok &= NotFlat(image);
       else if (check == "lit-lower") ok &= LitLower(image);
       else if (check.rfind("size=", 0) == 0) ok &= Size(image, check.substr(5));
+      else if (check.rfind("bright=", 0) == 0) ok &= Bright(image, check.substr(7));
+      else if (check.rfind("changed=", 0) == 0) ok &= Changed(image, check.substr(8));
       else if (check.rfind("not-sky=", 0) == 0) ok &= NotSky(image, check.substr(8));
       else if (check.rfind("matches=", 0) == 0) ok &= Matches(image, check.substr(8));
       else throw std::invalid_argument("unknown check " + check);

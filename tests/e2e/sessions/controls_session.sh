@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# controls_session.sh OAKSTONE REGION_CHECK: in the game scene, tapping a hotbar slot moves
+# controls_session.sh OAKSTONE PICTURE_CHECK: in the game scene, tapping a hotbar slot moves
 # the selection marker; a double tap on the jump arrow starts flying, holding it makes the
 # player rise, another double tap brings the player down again; the minus button removes
 # the block underfoot and the plus button places the selected slot's block (both read back

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# screens_session.sh OAKSTONE REGION_CHECK: a first start clicked through from the privacy
+# screens_session.sh OAKSTONE PICTURE_CHECK: a first start clicked through from the privacy
 # panel, the splash and the menu (a new world's name and seed typed in) into the game; the
 # loading map while the world is built; in the game the pause panel's walking slider
 # dragged, the panel closed (which stores the value), the world left for the menu and

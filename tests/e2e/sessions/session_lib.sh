@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sourced by the session scripts: OAKSTONE REGION_CHECK are the first two arguments.
+# Sourced by the session scripts: OAKSTONE PICTURE_CHECK are the first two arguments.
 # Starts the real game in the current X display with a fresh data folder and drives its
 # window with xdotool. Every wait polls for a condition (a log line, a file, a picture)
 # with a deadline, so a slow software renderer only makes a session longer.

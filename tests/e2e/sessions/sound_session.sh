@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# sound_session.sh OAKSTONE REGION_CHECK: the game scene with OpenAL Soft's wave writer as
+# sound_session.sh OAKSTONE PICTURE_CHECK: the game scene with OpenAL Soft's wave writer as
 # the output. The menu playlist plays during start-up, and removing a block plays its dig
 # sound; both stretches of the written file must be audible.
 source "$(dirname "$0")/session_lib.sh"

@@ -179,8 +179,18 @@ bool UiLayer::ProcessEvent(const SDL_Event& event) {
     default:
       break;
   }
-  ImGui_ImplSDL2_ProcessEvent(&event);
   ImGuiIO& io = ImGui::GetIO();
+  // ImGui reads keys as held or not once a frame, so a key pressed and released between two
+  // frames (a quick tap on a slow frame) would never be seen: its release waits a frame.
+  if (event.type == SDL_KEYDOWN) {
+    pressedSinceFrame_.push_back(event.key.keysym.scancode);
+  } else if (event.type == SDL_KEYUP &&
+             std::find(pressedSinceFrame_.begin(), pressedSinceFrame_.end(), event.key.keysym.scancode) !=
+                 pressedSinceFrame_.end()) {
+    deferredReleases_.push_back(event.key.keysym.scancode);
+    return io.WantTextInput;
+  }
+  ImGui_ImplSDL2_ProcessEvent(&event);
   bool keyboardEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   return keyboardEvent && io.WantTextInput;
 }
@@ -252,6 +262,7 @@ void UiLayer::BeginFrame(float deltaTime, std::span<const Pointer> pointers) {
     canvas_.SetWindowSize({io.DisplaySize.x, io.DisplaySize.y});
   }
   io.DeltaTime = std::max(deltaTime, 1e-4f);  // ImGui refuses a zero frame time
+  pressedSinceFrame_.clear();
   FeedImGuiMouse();
   ApplyStyle();
   ImGui::NewFrame();
@@ -277,6 +288,9 @@ void UiLayer::EndFrame() {
   ImGui::ErrorCheckEndFrameRecover(LogRecovery);
   ImGui::Render();
   inFrame_ = false;
+  // This frame saw those keys held; the next one sees them released.
+  for (int scancode : deferredReleases_) ImGui::GetIO().KeysDown[scancode] = false;
+  deferredReleases_.clear();
   if (backendsStarted_) {
     bool wantText = ImGui::GetIO().WantTextInput;
     if (wantText != textInputOn_) {

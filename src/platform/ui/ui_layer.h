@@ -128,6 +128,9 @@ class UiLayer {
   ImFont* regular_ = nullptr;
   ImFont* large_ = nullptr;
   bool controlsVisible_ = true;
+  // Scancodes pressed since the last BeginFrame, and releases held back to the frame after.
+  std::vector<int> pressedSinceFrame_;
+  std::vector<int> deferredReleases_;
   bool inFrame_ = false;
   bool backendsStarted_ = false;
   const GlBackend* gl_ = nullptr;  // set once the backends have started

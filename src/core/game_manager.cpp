@@ -162,10 +162,8 @@ void GameManager::ShowAdsByClickCount() {
   }
 }
 
-void GameManager::ReloadScene() {
-  SaveChangedChunks();
-  engine().LoadScene(scene().buildIndex());
-}
+// The changed chunks are saved when this scene ends (OnDestroy).
+void GameManager::ReloadScene() { engine().LoadScene(scene().buildIndex()); }
 
 void GameManager::SaveChangedChunks() {
   if (!world || !world->initialized || !world->chunkManager || !world->chunkManager->chunkDataManager) return;
@@ -176,12 +174,12 @@ void GameManager::SaveChangedChunks() {
   }
 }
 
-void GameManager::OnApplicationQuit() { SaveChangedChunks(); }
-
 void GameManager::OnApplicationPause(bool paused) {
   if (paused) SaveChangedChunks();
 }
 
+// Runs when the scene ends for any reason: a scene change, a reload, and at quit (after the
+// quit moments), so this one save covers them all.
 void GameManager::OnDestroy() { SaveChangedChunks(); }
 
 }  // namespace oak

@@ -30,7 +30,6 @@ class GameManager : public Behaviour {
 
   void Start() override;
   void Update() override;
-  void OnApplicationQuit() override;
   void OnApplicationPause(bool paused);
   void OnDestroy() override;
 

@@ -64,10 +64,8 @@ void PauseMenu::ChangeCamera(float value) {
   onCameraSpeedChanged ? onCameraSpeedChanged(value) : engine().prefs().SetFloat(kCameraKey, value);
 }
 
-void PauseMenu::ReloadTheScene() {
-  if (GameManager::instance) GameManager::instance->SaveChangedChunks();
-  engine().LoadScene(scene().buildIndex() - 1);
-}
+// Leaving ends the game scene, whose game manager saves the changed chunks on its way out.
+void PauseMenu::ReloadTheScene() { engine().LoadScene(scene().buildIndex() - 1); }
 
 void PauseMenu::Update() {
   ui::UiLayer* layer = screens::FrameUi(*this);

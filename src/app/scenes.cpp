@@ -100,6 +100,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
   screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };
   screens.pauseMenu->onCameraSpeedChanged = [player](float v) { player->ChangeCameraSpeed(v); };
+  screens.pauseMenu->speedOfForce = [player](float force, bool running) { return player->GroundSpeedFor(force, running); };
 }
 
 }  // namespace

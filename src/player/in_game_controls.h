@@ -60,8 +60,8 @@ class InGameControls : public Behaviour {
   static constexpr ui::Placement kRemove{ui::Anchor::BottomRight, {-400, 160}, {84, 84}};
   static constexpr ui::Placement kPause{ui::Anchor::TopRight, {-56, -56}, {64, 64}};
   static constexpr ui::Placement kDebugLine{ui::Anchor::TopLeft, {332, -26}, {640, 28}};
-  static constexpr ui::Placement kStatsLine{ui::Anchor::TopLeft, {392, -58}, {760, 28}};
-  static constexpr ui::Placement kHint{ui::Anchor::Centre, {0, -150}, {640, 76}};
+  static constexpr ui::Placement kStatsLine{ui::Anchor::TopLeft, {482, -58}, {940, 28}};
+  static constexpr ui::Placement kHint{ui::Anchor::Centre, {0, 150}, {640, 76}};
   static constexpr const char* kHintLook = "Look around: press Escape or click the world";
   static constexpr const char* kHintPause = "Pause: the button at the top right (Escape frees the cursor)";
 

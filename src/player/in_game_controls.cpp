@@ -69,7 +69,7 @@ void InGameControls::Update() {
 
 void InGameControls::DrawViewAids(ui::UiLayer& layer) {
   // Behind the loading screen and under a panel there is no view to aim.
-  if ((GameManager::instance && GameManager::instance->isInStartup) || UI::WorldInputHeld()) return;
+  if (!showViewAids || (GameManager::instance && GameManager::instance->isInStartup) || UI::WorldInputHeld()) return;
   const bool locked = engine().input().cursorMode() == CursorMode::Locked;
   if (locked || touchSeen_) {
     ui::Crosshair(layer);

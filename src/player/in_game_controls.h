@@ -75,6 +75,8 @@ class InGameControls : public Behaviour {
   ContinuesButton* jumpButton = nullptr;
   // The debug line (seed and chunk statistics), toggled by F3.
   bool showDebugText = false;
+  // The crosshair and the free-cursor hint; off where no one plays (a fixed camera).
+  bool showViewAids = true;
 
   glm::vec2 movement() const { return moveStick_.direction(); }
   glm::vec2 camera() const { return lookStick_.direction(); }

@@ -28,7 +28,7 @@ constexpr ui::ButtonLook kPlaceLook{.icon = ui::Icon::Plus, .round = true};
 constexpr ui::ButtonLook kRemoveLook{.icon = ui::Icon::Minus, .round = true};
 constexpr ui::ButtonLook kPauseLook{.icon = ui::Icon::Pause};
 constexpr ui::TextStyle kDebugStyle{.size = 18, .align = ui::Align::Left};
-constexpr ui::TextStyle kHintStyle{.size = 20};
+constexpr ui::TextStyle kHintStyle{.size = 19};
 
 void Call(const std::function<void()>& hook) {
   if (hook) hook();
@@ -76,9 +76,12 @@ void InGameControls::DrawViewAids(ui::UiLayer& layer) {
     crosshairShown_ = true;
     return;
   }
-  ui::PanelBackground(layer, kHint);
-  ui::Text(layer, {kHint.anchor, kHint.offset + glm::vec2(0, 16), {kHint.size.x, 30}}, kHintLook, kHintStyle);
-  ui::Text(layer, {kHint.anchor, kHint.offset - glm::vec2(0, 16), {kHint.size.x, 30}}, kHintPause, kHintStyle);
+  if (!layer.controlsVisible()) return;
+  ui::Placement hint = kHint;
+  if (GameManager::instance && GameManager::instance->NoInternetWindow) hint.offset.y -= kHintBelowNotice;
+  ui::PanelBackground(layer, hint);
+  ui::Text(layer, {hint.anchor, hint.offset + glm::vec2(0, 15), {hint.size.x, 28}}, kHintLook, kHintStyle);
+  ui::Text(layer, {hint.anchor, hint.offset - glm::vec2(0, 15), {hint.size.x, 28}}, kHintPause, kHintStyle);
   hintShown_ = true;
 }
 

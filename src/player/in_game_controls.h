@@ -61,7 +61,10 @@ class InGameControls : public Behaviour {
   static constexpr ui::Placement kPause{ui::Anchor::TopRight, {-56, -56}, {64, 64}};
   static constexpr ui::Placement kDebugLine{ui::Anchor::TopLeft, {332, -26}, {640, 28}};
   static constexpr ui::Placement kStatsLine{ui::Anchor::TopLeft, {482, -58}, {940, 28}};
-  static constexpr ui::Placement kHint{ui::Anchor::Centre, {0, 150}, {640, 76}};
+  // Along the top edge, clear of the view and of every control; lower while the offline
+  // notice holds the top.
+  static constexpr ui::Placement kHint{ui::Anchor::Top, {0, -46}, {640, 68}};
+  static constexpr float kHintBelowNotice = 56;
   static constexpr const char* kHintLook = "Look around: press Escape or click the world";
   static constexpr const char* kHintPause = "Pause: the button at the top right (Escape frees the cursor)";
 
@@ -75,7 +78,8 @@ class InGameControls : public Behaviour {
   ContinuesButton* jumpButton = nullptr;
   // The debug line (seed and chunk statistics), toggled by F3.
   bool showDebugText = false;
-  // The crosshair and the free-cursor hint; off where no one plays (a fixed camera).
+  // The crosshair and the free-cursor hint (which F1 hides with the controls); off where no
+  // one plays (a fixed camera).
   bool showViewAids = true;
 
   glm::vec2 movement() const { return moveStick_.direction(); }

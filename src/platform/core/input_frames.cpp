@@ -11,6 +11,7 @@ struct Seen {
   InputTransition::Kind kind;
   int64_t code;
   bool pressed;
+  bool released;
 };
 
 // A frame holds few distinct transitions before it closes; past this many it closes early.
@@ -40,12 +41,20 @@ size_t EventsForOneFrame(std::span<const InputTransition> events) {
       ++taken;
       continue;
     }
-    // Each key or button changes once per frame: the frame must see it down before it
-    // can see it up again (and up before down), or the press would not count.
-    if (find(e.kind, e.code)) break;
+    Seen* s = find(e.kind, e.code);
+    if (s) {
+      // A key changes once per frame: the interface reads keys as held or not, so it must
+      // see a key up before a second press counts. A button or finger may be pressed and
+      // lifted in one frame (the controls see both edges, and a tap stays quick for timed
+      // double taps), but a second press waits.
+      if (e.kind == Kind::Key || e.down || s->released) break;
+      s->released = true;
+      ++taken;
+      continue;
+    }
     if (e.kind == Kind::Key && e.down && keyPressed) break;
     if (seenCount == kMaxSeen) break;
-    seen[seenCount++] = Seen{e.kind, e.code, e.down};
+    seen[seenCount++] = Seen{e.kind, e.code, e.down, !e.down};
     keyPressed = keyPressed || (e.kind == Kind::Key && e.down);
     ++taken;
   }

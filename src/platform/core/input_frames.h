@@ -26,8 +26,10 @@ struct InputTransition {
 
 // How many events from the front of `events` the coming frame takes (at least one unless
 // `events` is empty). Within one frame:
-// - each key, button or finger changes once at most: a tap is down in one frame and up in
-//   the next, so a second press always finds the key up and counts;
+// - each key changes once at most: a tap is down in one frame and up in the next, so a
+//   second press always finds the key up and counts;
+// - a button or finger goes down once and up once at most, down first (a tap fits one
+//   frame; a second press waits);
 // - one key goes down at most, so a chord keeps its modifier held in the frame of the key it
 //   modifies, and typed text follows its own key press;
 // - a pointer that was pressed this frame does not move until the next one, so the press

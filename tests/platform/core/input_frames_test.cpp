@@ -50,11 +50,12 @@ TEST(InputFrames, BurstsSpreadOverFramesInOrderWithoutLoss) {
       {"typing: one key and its text per frame", {Down(kA), Text(), Up(kA), Down(kW), Text(), Up(kW)}, {2, 3, 1}},
       {"releases before a press share its frame", {Up(kW), Up(kCtrl), Down(kA)}, {3}},
       {"a release then a press of one key", {Up(kA), Down(kA)}, {1, 1}},
-      {"a click", {Move(kMouse), Press(kMouse), Lift(kMouse)}, {2, 1}},
-      {"a double click", {Press(kMouse), Lift(kMouse), Press(kMouse), Lift(kMouse)}, {1, 1, 1, 1}},
+      {"a click fits one frame", {Move(kMouse), Press(kMouse), Lift(kMouse)}, {3}},
+      {"a double click takes two", {Press(kMouse), Lift(kMouse), Press(kMouse), Lift(kMouse)}, {2, 2}},
       // The drag starts where the pointer went down, then moves.
       {"a press lands before the pointer moves on", {Press(kMouse), Move(kMouse), Move(kMouse), Lift(kMouse)}, {1, 3}},
       {"two fingers at once", {Press(kFinger), Press(kFinger + 1), Move(kFinger + 1)}, {2, 1}},
+      {"a lift before a press of one finger", {Lift(kFinger), Press(kFinger)}, {1, 1}},
       {"passive events never wait", {Text(), Text(), Down(kA), Text(), Text()}, {5}},
   };
   for (const Case& c : cases) EXPECT_EQ(Frames(c.events), c.frames) << c.name;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "screens/world_choice.h"
+
 namespace oak {
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
@@ -40,6 +42,14 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     return code == 0 ? 0 : 2;
   }
   options.worldGiven = world->count() > 0;
+  // Refused here, before any folder is made: the game would otherwise open on a world that
+  // cannot be, or make a folder the menu would never offer.
+  if (options.worldGiven) {
+    if (const std::string problem = CheckNewWorldName(options.world); !problem.empty()) {
+      std::fprintf(stderr, "oakstone: --world: %s\n", problem.c_str());
+      return 2;
+    }
+  }
   if (camera.size() == 5) options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
   if (!options.screenshot.empty() && options.headless) {
     std::fprintf(stderr, "--screenshot needs a window to draw in; it cannot be used with --headless\n");

@@ -84,9 +84,11 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   // One pause button: the in-game controls' own, which hides with them on F1.
   PauseButton* pauseButton = screens.pauseButton;
   pauseButton->SetActive(false);
-  AddInGameControls(scene, HooksOfThePlayer(), [pauseButton] { pauseButton->Toggle(); });
+  InGameControls& controls = AddInGameControls(scene, HooksOfThePlayer(), [pauseButton] { pauseButton->Toggle(); });
 
   if (options.camera) {
+    // A fixed camera is only looked through: nothing to aim, nothing to look around with.
+    controls.showViewAids = false;
     scene.Add<ViewCamera>(*options.camera);
     return;
   }
@@ -100,6 +102,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
   screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };
   screens.pauseMenu->onCameraSpeedChanged = [player](float v) { player->ChangeCameraSpeed(v); };
+  screens.pauseMenu->speedOfForce = [player](float force, bool running) { return player->GroundSpeedFor(force, running); };
 }
 
 }  // namespace

@@ -85,12 +85,11 @@ void GameManager::Update() {
   }
   if (ui) ui->UpdateUI();
   DebugStuff();
-  if (auto* services = engine().devices().services; services && !services->IsNetworkReachable()) {
-    NoInternetWindow = true;
-    Log::Warning("Error. Check internet connection!");
-  } else {
-    NoInternetWindow = false;
-  }
+  auto* services = engine().devices().services;
+  const bool offline = services && !services->IsNetworkReachable();
+  // The window shows it every frame; the log says it once each time the network goes.
+  if (offline && !NoInternetWindow) Log::Warning("Error. Check internet connection!");
+  NoInternetWindow = offline;
   WatchSaving();
   DrawNotices();
 }
@@ -119,6 +118,11 @@ void GameManager::DrawNotices() {
     ui::PanelBackground(*layer, box, kWarning);
     ui::Text(*layer, {ui::Anchor::Top, {0, y - 10}, {860, 64}}, saveWarning, {.size = 16, .wrap = true});
   }
+  if (!pictureNotice.empty() && engine().time().time < pictureNoticeUntil_) {
+    const ui::Placement box{ui::Anchor::Bottom, {0, 150}, {760, 44}};
+    ui::PanelBackground(*layer, box);
+    ui::Text(*layer, box, pictureNotice, {.size = 18});
+  }
 }
 
 void GameManager::ChooseMusic() {
@@ -143,9 +147,12 @@ void GameManager::TakeScreenshot360() {
     const auto file = engine().dataDir() / (std::to_string(TimeStamp()) + ".png");
     gfx::WritePng(file, picture);
     Log::Debugf("360-degree screenshot written to {}", file.string());
+    pictureNotice = "360-degree picture saved as " + file.filename().string() + " in the data folder";
   } catch (const std::exception& e) {
     Log::Warningf("The 360-degree screenshot was not saved: {}", e.what());
+    pictureNotice = std::string("The 360-degree picture was not saved: ") + e.what();
   }
+  pictureNoticeUntil_ = engine().time().time + 4.0;
 }
 
 int64_t GameManager::TimeStamp() {

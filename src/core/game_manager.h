@@ -61,6 +61,8 @@ class GameManager : public Behaviour {
   bool NoInternetWindow = false;  // shown while the network is unreachable
   // Shown for a few seconds after a change could not be written (full or read-only disk).
   std::string saveWarning;
+  // Shown for a few seconds after F4: the picture's file name, or why it was not saved.
+  std::string pictureNotice;
   // The camera the world streams around; the renderer's camera when there is one.
   gfx::Camera* mainCamera = nullptr;
 
@@ -84,6 +86,7 @@ class GameManager : public Behaviour {
   int64_t startupFrame_ = 0;
   int seenWriteFailures_ = 0;
   double saveWarningUntil_ = 0;
+  double pictureNoticeUntil_ = 0;
   double startupTime_ = 0;
 };
 

@@ -33,6 +33,12 @@ class UI : public Behaviour {
   // Updates the hotbar; F1 flips hideUI and shows the controls exactly when it is false.
   void UpdateUI();
 
+  // True while a panel over the game (the pause panel) holds the player's input: the world
+  // keeps running beneath it, but no look, movement, edit, hotbar choice or cursor toggle
+  // reaches the player, the hotbar or the world, and the cursor stays free.
+  static bool WorldInputHeld() { return instance && instance->worldInputHeld; }
+
+  bool worldInputHeld = false;
   bool hideUI = false;
   // Whether the in-game controls (joysticks, buttons, hotbar) are shown.
   bool playingUIVisible = true;

@@ -1,5 +1,6 @@
 #include "player/blocks_ui.h"
 
+#include "core/ui.h"
 #include "player/hotbar.h"
 
 namespace oak {
@@ -11,7 +12,8 @@ void BlocksUi::HotBarUiButton() {
 }
 
 void BlocksUi::Update(ui::UiLayer& ui, const ui::Placement& placement, const ui::SlotLook& look) {
-  if (image_.Update(ui, placement, look)) HotBarUiButton();
+  // The slot still draws under a panel that holds the game's input, but takes no tap.
+  if (image_.Update(ui, placement, look) && !UI::WorldInputHeld()) HotBarUiButton();
 }
 
 }  // namespace oak

@@ -5,6 +5,7 @@
 
 #include "blocks/texture_mapper.h"
 #include "core/game_manager.h"
+#include "core/ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/renderer.h"
@@ -54,8 +55,10 @@ void Hotbar::Initialize() {
 }
 
 void Hotbar::UpdateHotbar() {
-  SelectByWheel();
-  SelectByDigitKeys();
+  if (!UI::WorldInputHeld()) {
+    SelectByWheel();
+    SelectByDigitKeys();
+  }
   if (auto* layer = engine().devices().ui; layer && layer->inFrame()) Draw(*layer);
 }
 

@@ -6,11 +6,13 @@
 #include <glm/geometric.hpp>
 
 #include "core/game_manager.h"
+#include "core/ui.h"
 #include "core/world.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/ui_layer.h"
 #include "player/highlight_cube.h"
 #include "player/frame_rate.h"
 
@@ -75,14 +77,24 @@ void Player::Update() {
   setup.myBody->SetKinematic(IsInStartup() || state == State::Spectator || !spawned_);
 
   Input& input = engine().input();
-  if (input.GetKeyDown(Key::Escape)) {
+  const bool held = UI::WorldInputHeld();
+  if (held) {
+    HoldInput(input);
+  } else if (input.GetKeyDown(Key::Escape)) {
     const bool lock = input.cursorMode() != CursorMode::Locked;
     input.SetCursorMode(lock ? CursorMode::Locked : CursorMode::Free);
     input.SetCursorVisible(!lock);
   }
 
-  glm::vec2 movement = Movmentsjoystick;
-  if (desktopControls) ReadDesktopControls(movement);
+  glm::vec2 movement = held ? glm::vec2(0.0f) : Movmentsjoystick;
+  if (desktopControls && !held) {
+    ReadDesktopControls(movement);
+    // After the edits were read, so the click that locks does not also dig.
+    if (ClickedTheWorld(input)) {
+      input.SetCursorMode(CursorMode::Locked);
+      input.SetCursorVisible(false);
+    }
+  }
   if (input.GetKeyDown(Key::LeftControl) && !IsZero(movement)) running = true;
   if (IsZero(movement)) running = false;
 
@@ -98,6 +110,27 @@ void Player::Update() {
   }
   CameraUpdate();
   BlockPlacement();
+}
+
+void Player::HoldInput(Input& input) {
+  // Requests made by controls before the panel came up, or under it, are dropped rather
+  // than acted on once it goes.
+  JumpNow = remove = place = false;
+  JumpButtonIsStillPressed = false;
+  running = false;
+  if (input.cursorMode() != CursorMode::Free) input.SetCursorMode(CursorMode::Free);
+  input.SetCursorVisible(true);
+}
+
+bool Player::ClickedTheWorld(const Input& input) const {
+  if (input.cursorMode() != CursorMode::Free || IsInStartup()) return false;
+  // Controls and panels claim the presses they take; a press nobody claimed is on the world.
+  ui::UiLayer* layer = engine().devices().ui;
+  if (!layer || !layer->inFrame()) return false;
+  for (const Pointer& p : input.pointers()) {
+    if (p.id == Input::kMousePointerId && p.pressedThisFrame) return !layer->claims().Claimed(p.id);
+  }
+  return false;
 }
 
 void Player::ReadDesktopControls(glm::vec2& movement) {
@@ -221,6 +254,34 @@ void Player::StoreSpeedSettings() {
 }
 
 void Player::OnApplicationQuit() { StoreSpeedSettings(); }
+
+float SteadyGroundSpeed(float force, float cap, float mass, float frameTime) {
+  // The frames and fixed steps played through as the game runs them, from rest until the
+  // speed has settled; the answer is the distance of the last second. A closed form misses
+  // how the frames' forces fall on the fixed steps (50 steps for 60 frames, say).
+  constexpr double kStep = FrameTime::kFixedDeltaTime;
+  constexpr double kSettle = 4, kMeasure = 1;
+  const float damping = std::clamp(8.0f * frameTime, 0.0f, 1.0f);
+  const float maxSpeed = cap * kReferenceFrameTime;
+  float velocity = 0, pendingForce = 0;
+  double time = 0, fixedTime = 0, distance = 0;
+  while (time < kSettle + kMeasure) {
+    time += frameTime;
+    while (fixedTime + kStep <= time) {
+      fixedTime += kStep;
+      velocity += pendingForce / mass * float(kStep);
+      pendingForce = 0;
+      if (fixedTime > kSettle) distance += velocity * kStep;
+    }
+    velocity = std::min(velocity * (1 - damping), maxSpeed);
+    pendingForce += force * frameTime;
+  }
+  return float(distance / (fixedTime - kSettle));
+}
+
+float Player::GroundSpeedFor(float force, bool isRunning) const {
+  return SteadyGroundSpeed(force, isRunning ? setup.runSpeed : setup.walkSpeed, bodyDesc.mass, kReferenceFrameTime);
+}
 
 void Player::ChangeWalkSpeed(float sliderValue) {
   engine().prefs().SetFloat(kWalkingSpeedKey, sliderValue);

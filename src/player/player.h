@@ -24,8 +24,13 @@
 namespace oak {
 
 class HighlightCube;
+class Input;
 class World;
 namespace gfx { struct Camera; }
+
+// The horizontal speed in blocks per second that walking with `force` settles at, with the
+// speed cap `cap` (1/60 blocks per second), a body of `mass` and frames of `frameTime`.
+float SteadyGroundSpeed(float force, float cap, float mass, float frameTime);
 
 class Player : public Behaviour {
  public:
@@ -81,6 +86,10 @@ class Player : public Behaviour {
   void ChangeWalkSpeed(float sliderValue);
   void ChangeRunSpeed(float sliderValue);
   void ChangeCameraSpeed(float sliderValue);
+  // The ground speed in blocks per second that a driving force gives this body when
+  // walking (or running) at 60 frames per second, cap included: what the pause sliders'
+  // forces mean to the player.
+  float GroundSpeedFor(float force, bool isRunning) const;
 
   glm::vec3 euler{0.0f};  // degrees: x pitch (down positive), y yaw, z roll
   glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -122,6 +131,8 @@ class Player : public Behaviour {
   bool IsInStartup() const;
   void LoadSpeedSettings();
   void StoreSpeedSettings();
+  void HoldInput(Input& input);
+  bool ClickedTheWorld(const Input& input) const;
   void ReadDesktopControls(glm::vec2& movement);
   void TrySpawn();
   void HandleJumpPress(float& verticalSpeed);

@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "core/ui.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/camera.h"
 #include "player/frame_rate.h"
@@ -36,11 +37,12 @@ void Player::CameraUpdate() {
   const float dt = engine().time().deltaTime;
 
   // The joystick turns a fixed number of degrees per 1/60 s at full deflection.
-  const glm::vec2 d = CameraJoystick;
+  const bool held = UI::WorldInputHeld();
+  const glm::vec2 d = held ? glm::vec2(0.0f) : CameraJoystick;
   const float turn = CameraRotationSpeed * FrameRateScale(dt);
   euler.x -= d.y * turn;
   euler.y += d.x * turn;
-  if (desktopControls && input.cursorMode() == CursorMode::Locked) {
+  if (desktopControls && !held && input.cursorMode() == CursorMode::Locked) {
     euler.x -= input.MouseY() * CameraRotationSpeed * kMouseLookScale;
     euler.y += input.MouseX() * CameraRotationSpeed * kMouseLookScale;
   }

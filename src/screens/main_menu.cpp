@@ -26,6 +26,13 @@ ui::Placement MainMenu::ReloadPlacement() { return {ui::Anchor::TopRight, {-100,
 void MainMenu::Start() {
   audioManager = AudioManager::instance;
   if (Services* services = engine().devices().services) services->ShowNativeAd();
+  if (choice_ && choice_->typed) {
+    // A reload of the menu keeps what was typed, good or not, so the player can go on.
+    choice_->typed = false;
+    seedText_ = std::move(choice_->typedSeed);
+    SetWorldName(std::move(choice_->typedName));
+    return;
+  }
   WorldInfo proposed{"World", 0};
   if (choice_ && !choice_->world.name.empty()) {
     proposed = choice_->world;
@@ -44,8 +51,10 @@ void MainMenu::Update() {
 
 void MainMenu::CheckNetwork() {
   Services* services = engine().devices().services;
-  NoInternetWindow = services && !services->IsNetworkReachable();
-  if (NoInternetWindow) Log::Warning(kOfflineLine);
+  const bool offline = services && !services->IsNetworkReachable();
+  // The window says it every frame; the log only when the state changes.
+  if (offline && !NoInternetWindow) Log::Warning(kOfflineLine);
+  NoInternetWindow = offline;
 }
 
 void MainMenu::KeepMusicGoing() {
@@ -63,7 +72,7 @@ void MainMenu::SetSeedText(std::string text) {
 }
 
 bool MainMenu::Validate() {
-  worldMessage_ = SaveDataManager::CheckWorldName(worldName_);
+  worldMessage_ = CheckNewWorldName(worldName_);
   if (worldMessage_.empty() && !ParseSeed(seedText_)) worldMessage_ = kBadSeed;
   return worldMessage_.empty();
 }
@@ -78,7 +87,14 @@ void MainMenu::StartGame() {
   engine().LoadScene("Game");
 }
 
-void MainMenu::ReloadScene() { engine().LoadScene("Menu"); }
+void MainMenu::ReloadScene() {
+  if (choice_) {
+    choice_->typed = true;
+    choice_->typedName = worldName_;
+    choice_->typedSeed = seedText_;
+  }
+  engine().LoadScene("Menu");
+}
 
 void MainMenu::Policy() {
   if (Services* services = engine().devices().services) services->OpenPrivacyPolicy();

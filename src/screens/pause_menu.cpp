@@ -1,6 +1,9 @@
 #include "screens/pause_menu.h"
 
+#include <fmt/format.h>
+
 #include "core/game_manager.h"
+#include "core/ui.h"
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
@@ -24,12 +27,17 @@ void PauseMenu::Start() { LoadSliders(); }
 
 void PauseMenu::OnEnable() {
   if (Services* services = engine().devices().services) services->ShowNativeAd();
-  // The sliders need the pointer: let the cursor go while the panel is up.
+  // The sliders need the pointer: let the cursor go while the panel is up, and keep the
+  // player's input from the world beneath.
   engine().input().SetCursorMode(CursorMode::Free);
   engine().input().SetCursorVisible(true);
+  if (UI::instance) UI::instance->worldInputHeld = true;
 }
 
-void PauseMenu::OnDisable() { StoreSliders(); }
+void PauseMenu::OnDisable() {
+  if (UI::instance) UI::instance->worldInputHeld = false;
+  StoreSliders();
+}
 
 void PauseMenu::LoadSliders() {
   if (loaded_) return;
@@ -72,8 +80,10 @@ void PauseMenu::Update() {
   if (!layer) return;
   if (ui::BeginPanel(*layer, "##pause", kPanel)) {
     ui::Text(*layer, {ui::Anchor::Centre, {0, 205}, {0, 0}}, "Paused", {.size = screens::kHeadingSize});
-    DrawSlider(*layer, "Walking", WalkSliderPlacement(), &WalkSlider, kWalkRange, &PauseMenu::ChangeWalk);
-    DrawSlider(*layer, "Running", RunSliderPlacement(), &RunSlider, kRunRange, &PauseMenu::ChangeRun);
+    DrawSlider(*layer, "Walking", WalkSliderPlacement(), &WalkSlider, kWalkRange, &PauseMenu::ChangeWalk,
+               SpeedText(WalkSlider, false));
+    DrawSlider(*layer, "Running", RunSliderPlacement(), &RunSlider, kRunRange, &PauseMenu::ChangeRun,
+               SpeedText(RunSlider, true));
     DrawSlider(*layer, "Look speed", CameraSliderPlacement(), &CameraSlider, kCameraRange, &PauseMenu::ChangeCamera);
     if (ui::Button(*layer, "Resume##pause-resume", ResumePlacement(), screens::kButtonTextSize)) SetActive(false);
     if (ui::Button(*layer, "Leave world##pause-leave", LeavePlacement(), screens::kButtonTextSize)) ReloadTheScene();
@@ -81,10 +91,21 @@ void PauseMenu::Update() {
   ui::EndPanel();
 }
 
+std::string PauseMenu::SpeedText(float force, bool running) const {
+  return speedOfForce ? fmt::format("{:.1f} blocks/s", speedOfForce(force, running)) : std::string();
+}
+
 void PauseMenu::DrawSlider(ui::UiLayer& layer, const char* label, const ui::Placement& placement, float* value,
-                           const SliderRange& range, void (PauseMenu::*change)(float)) {
-  const ui::Placement labelAt{placement.anchor, placement.offset - glm::vec2(placement.size.x / 2 + 20, 0), {0, 0}};
-  ui::Text(layer, labelAt, label, {.size = screens::kBodyTextSize, .align = ui::Align::Right});
+                           const SliderRange& range, void (PauseMenu::*change)(float), const std::string& speed) {
+  // The speed goes under the label, off the track the knob travels along.
+  const glm::vec2 labelEnd = placement.offset - glm::vec2(placement.size.x / 2 + 20, 0);
+  const glm::vec2 lift(0, speed.empty() ? 0.0f : 11.0f);
+  ui::Text(layer, {placement.anchor, labelEnd + lift, {0, 0}}, label,
+           {.size = screens::kBodyTextSize, .align = ui::Align::Right});
+  if (!speed.empty()) {
+    ui::Text(layer, {placement.anchor, labelEnd - glm::vec2(0, 14), {0, 0}}, speed,
+             {.size = 16, .colour = {1, 1, 1, 0.75f}, .align = ui::Align::Right});
+  }
   float edited = *value;
   const std::string id = std::string("##pause-") + label;
   if (ui::Slider(layer, id.c_str(), placement, &edited, range.min, range.max, range.format, screens::kBodyTextSize))

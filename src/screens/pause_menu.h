@@ -10,6 +10,7 @@
 // ChangeCameraSpeed, wired by the scene); without a hook the panel stores the value itself.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/behaviour.h"
@@ -61,12 +62,18 @@ class PauseMenu : public Behaviour {
   std::function<void(float)> onWalkSpeedChanged;
   std::function<void(float)> onRunSpeedChanged;
   std::function<void(float)> onCameraSpeedChanged;
+  // The ground speed in blocks per second a walking (false) or running (true) force gives,
+  // shown beside the force; without it only the force shows.
+  std::function<float(float force, bool running)> speedOfForce;
 
  private:
   void LoadSliders();
   void StoreSliders();
+  // `speed`, when not empty, goes under the label in smaller type.
   void DrawSlider(ui::UiLayer& layer, const char* label, const ui::Placement& placement, float* value,
-                  const SliderRange& range, void (PauseMenu::*change)(float));
+                  const SliderRange& range, void (PauseMenu::*change)(float), const std::string& speed = {});
+  // "4.4 blocks/s", the speed a force gives; empty when no one told the panel.
+  std::string SpeedText(float force, bool running) const;
 
   bool loaded_ = false;
 };

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
@@ -19,6 +21,15 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
+std::string CheckNewWorldName(std::string_view name) {
+  if (std::string problem = SaveDataManager::CheckWorldName(name); !problem.empty()) return problem;
+  if (name.find_first_not_of(' ') == std::string_view::npos) return "World name is blank";
+  if (name.front() == ' ') return fmt::format("World name \"{}\" begins with a space", name);
+  if (name.back() == ' ') return fmt::format("World name \"{}\" ends with a space", name);
+  if (name.back() == '.') return fmt::format("World name \"{}\" ends with a dot", name);
+  return {};
+}
+
 std::optional<std::string> ReadLastWorld(const std::filesystem::path& dataDir) {
   const auto file = dataDir / kLastWorldFileName;
   std::error_code error;
@@ -32,7 +43,7 @@ std::optional<std::string> ReadLastWorld(const std::filesystem::path& dataDir) {
   }
   // Only the line end is dropped: blanks inside or around a name are part of it.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (const std::string problem = SaveDataManager::CheckWorldName(text); !problem.empty()) {
+  if (const std::string problem = CheckNewWorldName(text); !problem.empty()) {
     Log::Warningf("{} names no world: {}", file.string(), problem);
     return std::nullopt;
   }

@@ -15,7 +15,18 @@ namespace oak {
 struct WorldChoice {
   // Empty name: nothing chosen yet; the menu proposes the last world played (or "World").
   WorldInfo world{};
+  // The menu's two fields as typed, kept across a reload of the menu (typed is set while
+  // they wait for the new menu).
+  bool typed = false;
+  std::string typedName;
+  std::string typedSeed;
 };
+
+// Why `name` cannot name a world the player opens or creates; empty when it can. Beyond the
+// folder-name rules of the save data manager, a name must not be blank, begin or end with a
+// space, or end with a dot: such folders look alike in a list, and some file systems drop
+// the trailing blank or dot, so the world would be found under another name.
+std::string CheckNewWorldName(std::string_view name);
 
 // The file in the data folder that remembers the last world played: the name, nothing else.
 inline constexpr std::string_view kLastWorldFileName = "last_world.txt";

@@ -13,6 +13,7 @@
 #include "core/world.h"
 #include "platform/core/frame_driver.h"
 #include "platform/core/log.h"
+#include "platform/gfx/renderer.h"
 #include "platform/services/services.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
@@ -170,17 +171,20 @@ TEST(GameManagerTest, AnAdvertAtEveryFourthClickWithThree) {
   EXPECT_EQ(game.services().nativeAdsShown, 4);
 }
 
-TEST(GameManagerTest, OfflineShowsTheWindowAndLogsEveryFrame) {
+TEST(GameManagerTest, OfflineShowsTheWindowAndLogsOncePerLoss) {
   GameCore game;
   game.driver().Step(1);
   game.services().reachable = false;
   LogCapture log;
-  game.driver().Step(3);
+  game.driver().Step(30);
   EXPECT_TRUE(game.manager().NoInternetWindow);
-  EXPECT_EQ(log.Count("Error. Check internet connection!"), 3);
+  EXPECT_EQ(log.Count("Error. Check internet connection!"), 1);
   game.services().reachable = true;
   game.driver().Step(1);
   EXPECT_FALSE(game.manager().NoInternetWindow);
+  game.services().reachable = false;
+  game.driver().Step(3);
+  EXPECT_EQ(log.Count("Error. Check internet connection!"), 2);
 }
 
 TEST(GameManagerTest, AFailedWriteIsShownToThePlayer) {
@@ -190,6 +194,27 @@ TEST(GameManagerTest, AFailedWriteIsShownToThePlayer) {
   SaveDataManager::instance->NoteWriteFailure("No space left on device");
   game.driver().Step(1);
   EXPECT_NE(game.manager().saveWarning.find("No space left on device"), std::string::npos);
+}
+
+TEST(GameManagerTest, F4TellsThePictureFileOrWhyThereIsNone) {
+  const auto renderer = gfx::Renderer::CreateNull();  // outlives the scene that draws with it
+  GameCore game;
+  game.driver().engine().devices().renderer = renderer.get();
+  game.driver().Step(1);
+  game.driver().Press(Key::F4);
+  game.driver().Step(1);
+  const std::string& notice = game.manager().pictureNotice;
+  const auto png = notice.find(".png");
+  ASSERT_NE(png, std::string::npos) << notice;
+  const std::string name = notice.substr(notice.rfind(' ', png) + 1, png + 4 - notice.rfind(' ', png) - 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(game.driver().dataDir() / name)) << notice;
+
+  std::filesystem::remove_all(game.driver().dataDir());  // nowhere to write
+  game.driver().Step(1);
+  game.driver().Press(Key::F4);
+  game.driver().Step(1);
+  EXPECT_EQ(game.manager().pictureNotice.rfind("The 360-degree picture was not saved: ", 0), 0u)
+      << game.manager().pictureNotice;
 }
 
 TEST(GameManagerTest, ChangesInLoadedChunksAreSavedWhenTheSceneEnds) {

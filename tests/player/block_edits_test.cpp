@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/ui.h"
+#include "platform/ui/ui_layer.h"
 #include "player/block_edits.h"
 #include "player/player_fixture.h"
 
@@ -137,6 +139,71 @@ TEST_F(PlayerBlockPlacementTest, ClicksEditOnlyWithTheCursorLocked) {
   driver->Step(2);
   ASSERT_EQ(blocks.edits.size(), 1u);
   EXPECT_EQ(blocks.edits[0].block, BlockTypes::AIR);
+}
+
+// The pause panel holds the input while the world runs on beneath it.
+TEST_F(PlayerBlockPlacementTest, HeldInputReachesNeitherThePlayerNorTheWorld) {
+  StartLookingDown(1.4f);
+  driver->Step(30);  // the eye settles
+  UI holder;
+  UI::instance = &holder;
+  holder.worldInputHeld = true;
+  driver->input().SetCursorMode(CursorMode::Locked);
+  const glm::vec3 euler = player->euler;
+  const glm::vec3 at = body().position();
+  player->Movmentsjoystick = {0, 1};
+  player->CameraJoystick = {1, 0};
+  player->RemoveCubes();
+  driver->Press(Key::Escape);
+  driver->Hold(Key::D, 20);
+  driver->Press(MouseButton::Left);
+  driver->Press(MouseButton::Right);
+  driver->MoveMouse(40, 20);
+  driver->Step(20);
+  EXPECT_EQ(driver->input().cursorMode(), CursorMode::Free);
+  EXPECT_TRUE(driver->input().cursorVisible());
+  EXPECT_EQ(player->euler, euler);
+  EXPECT_NEAR(body().position().x, at.x, 1e-4f);
+  EXPECT_NEAR(body().position().z, at.z, 1e-4f);
+  EXPECT_TRUE(blocks.edits.empty());
+
+  holder.worldInputHeld = false;
+  player->Movmentsjoystick = player->CameraJoystick = {0, 0};
+  player->RemoveCubes();
+  driver->Step();
+  EXPECT_EQ(blocks.edits.size(), 1u);
+}
+
+TEST_F(PlayerBlockPlacementTest, AClickOnTheWorldLocksTheCursorWithoutDigging) {
+  StartLookingDown(1.4f);
+  auto layer = ui::UiLayer::CreateHeadless({1280, 720});
+  driver->engine().devices().ui = layer.get();
+  driver->engine().onDraw = [&] { layer->EndFrame(); };
+  // A mouse click at the centre, each frame inside a UI frame; `taken` stands for a
+  // control or panel that claims the press.
+  const auto click = [&](bool taken) {
+    driver->PointerDown(Input::kMousePointerId, {640, 360});
+    driver->Schedule(0, [](Input& in) { in.SetMouseButton(MouseButton::Left, true); });
+    driver->PointerUp(Input::kMousePointerId, {640, 360}, 1);
+    driver->Schedule(1, [](Input& in) { in.SetMouseButton(MouseButton::Left, false); });
+    for (int frame = 0; frame < 2; ++frame) {
+      driver->Schedule(frame, [&, taken, frame](Input& in) {
+        layer->BeginFrame(driver->frameTime(), in.pointers());
+        if (taken && frame == 0) layer->claims().Claim(Input::kMousePointerId);
+      });
+    }
+    driver->Step(2);
+  };
+  click(true);
+  EXPECT_EQ(driver->input().cursorMode(), CursorMode::Free);
+  click(false);
+  EXPECT_EQ(driver->input().cursorMode(), CursorMode::Locked);
+  EXPECT_FALSE(driver->input().cursorVisible());
+  EXPECT_TRUE(blocks.edits.empty()) << "the click that locks does not dig";
+  click(false);
+  EXPECT_EQ(blocks.edits.size(), 1u);
+  driver->engine().devices().ui = nullptr;
+  driver->engine().onDraw = {};
 }
 
 }  // namespace

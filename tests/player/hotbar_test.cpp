@@ -83,6 +83,33 @@ TEST_F(HotbarScene, TappingASlotSelectsItAndMovesTheMarker) {
   EXPECT_EQ(hotbar->GetCurrentHighlighted(), BlockTypes::AIR);
 }
 
+// The window moves the mouse pointer with every button event, also in relative mode: a
+// click with the cursor locked comes where the pointer was when it was locked.
+TEST_F(HotbarScene, ClicksWithTheCursorLockedReachNoControl) {
+  const auto click = [&](glm::vec2 at) {
+    driver.PointerDown(Input::kMousePointerId, at);
+    driver.Schedule(0, [](Input& in) { in.SetMouseButton(MouseButton::Left, true); });
+    driver.PointerUp(Input::kMousePointerId, at, 1);
+    driver.Schedule(1, [](Input& in) { in.SetMouseButton(MouseButton::Left, false); });
+    driver.Step(2);
+  };
+  const glm::vec2 pause = At(InGameControls::kPause);
+  driver.PointerMove(Input::kMousePointerId, SlotAt(4));
+  driver.Step();
+  driver.input().SetCursorMode(CursorMode::Locked);
+  click(SlotAt(4));
+  click(pause);
+  EXPECT_EQ(hotbar->currentHighlighted, 0);
+  EXPECT_EQ(player.pauses, 0);
+  EXPECT_TRUE(driver.input().pointers().empty());
+
+  driver.input().SetCursorMode(CursorMode::Free);
+  click(SlotAt(4));
+  click(pause);
+  EXPECT_EQ(hotbar->currentHighlighted, 4);
+  EXPECT_EQ(player.pauses, 1);
+}
+
 TEST_F(HotbarScene, F1HidesTheControlsTwiceAndTheHotbarKeepsUpdating) {
   driver.Press(Key::F1);
   driver.Step(2);

@@ -63,5 +63,48 @@ TEST_F(InGameControlsTest, DebugLineIsOffUntilF3) {
   EXPECT_FALSE(controls->showDebugText);
 }
 
+TEST_F(InGameControlsTest, CrosshairWhileAimingAndTheHintWhileTheCursorIsFree) {
+  struct Case {
+    const char* name;
+    bool startup, locked, held;
+    bool crosshair, hint;
+  };
+  const Case cases[] = {
+      {"loading", true, false, false, false, false},
+      {"cursor free", false, false, false, false, true},
+      {"cursor locked", false, true, false, true, false},
+      {"under the pause panel", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    manager_.isInStartup = c.startup;
+    driver.input().SetCursorMode(c.locked ? CursorMode::Locked : CursorMode::Free);
+    ui->worldInputHeld = c.held;
+    driver.Step();
+    EXPECT_EQ(controls->crosshairShown(), c.crosshair) << c.name;
+    EXPECT_EQ(controls->hintShown(), c.hint) << c.name;
+  }
+  // Once the touch controls are in use the centre always shows where the edits go.
+  ui->worldInputHeld = false;
+  driver.input().SetCursorMode(CursorMode::Free);
+  Tap({640, 300});
+  driver.Step();
+  EXPECT_TRUE(controls->crosshairShown());
+  EXPECT_FALSE(controls->hintShown());
+}
+
+TEST(DebugStatsLine, NamesRateViewChunkAndCounts) {
+  const DebugStats stats{.framesPerSecond = 59.6f,
+                         .frameMilliseconds = 16.78f,
+                         .position = {-3.25f, 70, 33},
+                         .yaw = -100,
+                         .pitch = 12.4f,
+                         .renderDistance = 16,
+                         .chunksBuilt = 256,
+                         .chunksDrawn = 81};
+  EXPECT_EQ(DebugStatsLine(stats),
+            "60 fps 16.8 ms / (-3.2, 70.0, 33.0) facing -x yaw 260 pitch 12 / chunk (-1, 2) / "
+            "render distance 16, chunks built 256 drawn 81");
+}
+
 }  // namespace
 }  // namespace oak

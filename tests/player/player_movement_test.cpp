@@ -192,5 +192,33 @@ TEST_F(PlayerMovementTest, RunningNeedsLeftControlWhileMovingAndEndsAtRest) {
   EXPECT_LT(player->wobbleIntensity, 0.01f);
 }
 
+// The speed the pause panel shows beside a force is the speed the body really reaches.
+TEST_F(PlayerMovementTest, GroundSpeedForAForceIsTheSpeedReached) {
+  struct Case {
+    const char* name;
+    bool running;
+    float runCap;
+  };
+  for (const Case c : {Case{"walking", false, 600}, Case{"running under its cap", true, 600},
+                       Case{"running held by its cap", true, 330}}) {
+    configure = [&](Player& p) {
+      p.state = State::Creative_Flying;
+      p.setup.runSpeed = c.runCap;
+    };
+    StartPlayer(1.0f / 60.0f, {0.5f, 100.0f, 0.5f});
+    player->setup.runSpeed = c.runCap;
+    driver->SetKey(Key::W, true);
+    if (c.running) driver->Press(Key::LeftControl);
+    driver->Step(120);
+    const float z = body().position().z;
+    driver->Step(60);
+    const float measured = body().position().z - z;
+    const float force = c.running ? player->setup.runForce : player->setup.walkForce;
+    EXPECT_NEAR(player->GroundSpeedFor(force, c.running), measured, 0.02f * measured) << c.name;
+    driver->SetKey(Key::W, false);
+    driver->Step();
+  }
+}
+
 }  // namespace
 }  // namespace oak::testing

@@ -24,8 +24,9 @@ for name in "../escape" ".." "." "" "a/b" 'x\y' "$long" $'bad\x01name' $'new\nli
   rm -rf "$work/data"
   game --world "$name"
   expect_message "World name"
-  [[ -z "$(ls -A "$work/data/Worlds")" ]] || fail "a folder was made for the world name \"$name\""
-  [[ "$(ls -A "$work")" == $'data\nlog' ]] || fail "something was made beside the data folder for \"$name\""
+  [[ -z "$(ls -A "$work/data/Worlds" 2>/dev/null)" ]] || fail "a folder was made for the world name \"$name\""
+  # The command line refuses the name before the data folder is even made.
+  [[ "$(ls -A "$work")" == log ]] || fail "something was made for \"$name\": $(ls -A "$work")"
 done
 echo "hostile world names refused"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ui.h"
 #include "platform/gfx/renderer.h"
 #include "render/chunk_manager.h"
 #include "screens/loading_screen.h"
@@ -94,6 +95,7 @@ class PauseMenuTest : public ScreensFixture {
     driver.engine().prefs().SetFloat("CameraSpeed", 5);
     driver.RegisterScene("Menu", 2, [](Scene&) {});
     driver.RegisterScene("Game", 3, [this](Scene& s) {
+      UI::instance = gameUi = &s.Add<UI>();
       menu = &s.AddInactive<PauseMenu>();
       s.Add<PauseButton>(*menu);
     });
@@ -104,12 +106,14 @@ class PauseMenuTest : public ScreensFixture {
   float Pref(std::string_view key) { return driver.engine().prefs().GetFloat(key); }
 
   PauseMenu* menu = nullptr;
+  UI* gameUi = nullptr;
 };
 
 TEST_F(PauseMenuTest, FirstOpeningShowsTheStoredValuesAndAsksForAnAdvert) {
   EXPECT_EQ(services.nativeAdsShown, 0);
   Click(PauseButton::ButtonPlacement());
   EXPECT_TRUE(menu->isActive());
+  EXPECT_TRUE(gameUi->worldInputHeld);
   EXPECT_EQ(services.nativeAdsShown, 1);
   Frame(1);
   EXPECT_EQ(menu->WalkSlider, 3000);
@@ -117,6 +121,7 @@ TEST_F(PauseMenuTest, FirstOpeningShowsTheStoredValuesAndAsksForAnAdvert) {
   EXPECT_EQ(menu->CameraSlider, 5);
   Click(PauseButton::ButtonPlacement());
   EXPECT_FALSE(menu->isActive());
+  EXPECT_FALSE(gameUi->worldInputHeld);
 }
 
 TEST_F(PauseMenuTest, SliderMovesTheForceAtOnceThroughItsHook) {

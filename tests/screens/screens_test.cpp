@@ -105,20 +105,22 @@ TEST_F(ScreenScenes, MenuAsksForAnAdvertAndStartsTheMenuMusic) {
   EXPECT_EQ(menu.audioManager->musicPlaylist, &menu.audioManager->music.menu.clips);
 }
 
-TEST_F(ScreenScenes, MenuWarnsEveryFrameWhileOffline) {
+TEST_F(ScreenScenes, MenuShowsOfflineEveryFrameAndLogsItOncePerLoss) {
   driver.LoadScene("Menu");
   Frame(1);
   auto& menu = Find<MainMenu>();
   EXPECT_FALSE(menu.NoInternetWindow);
   LogCapture log;
   services.reachable = false;
-  Frame(3);
+  Frame(30);
   EXPECT_TRUE(menu.NoInternetWindow);
-  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 3);
+  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 1);
   services.reachable = true;
   Frame(1);
   EXPECT_FALSE(menu.NoInternetWindow);
-  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 3);
+  services.reachable = false;
+  Frame(3);
+  EXPECT_EQ(log.Count(MainMenu::kOfflineLine), 2);
 }
 
 TEST_F(ScreenScenes, SubtitleWithOneEntryAlwaysShowsIt) {
@@ -151,10 +153,16 @@ TEST_F(ScreenScenes, PageButtonsAndReloadReachTheirTargets) {
   EXPECT_EQ(services.privacyPages, 1);
   EXPECT_EQ(services.supportPages, 1);
   EXPECT_EQ(services.moreGamesPages, 1);
+  menu.SetWorldName("Typed");
+  menu.SetSeedText("77x");
   Click(MainMenu::ReloadPlacement());
   Frame(1);
   EXPECT_EQ(SceneName(), "Menu");
   EXPECT_EQ(services.nativeAdsShown, 2) << "the menu was built again and started";
+  // What was typed, even a seed still being written, stays in the fields.
+  EXPECT_EQ(Find<MainMenu>().worldName(), "Typed");
+  EXPECT_EQ(Find<MainMenu>().seedText(), "77x");
+  EXPECT_EQ(Find<MainMenu>().worldMessage(), MainMenu::kBadSeed);
 }
 
 TEST_F(ScreenScenes, WorldFieldRefusesPathsWithTheMessageShown) {
@@ -169,6 +177,19 @@ TEST_F(ScreenScenes, WorldFieldRefusesPathsWithTheMessageShown) {
   EXPECT_EQ(SceneName(), "Menu");
   EXPECT_TRUE(choice.world.name.empty());
   EXPECT_FALSE(std::filesystem::exists(driver.dataDir() / kLastWorldFileName));
+
+  // Names that would make a folder the player cannot tell apart or find again.
+  for (const char* name : {"", " ", "   ", " Meadow", "Meadow ", "Meadow.", "Meadow..."}) {
+    menu.SetWorldName(name);
+    EXPECT_EQ(menu.worldMessage(), CheckNewWorldName(name)) << '"' << name << '"';
+    EXPECT_NE(menu.worldMessage().find("World name"), std::string::npos) << '"' << name << '"';
+    menu.StartGame();
+    Frame(1);
+    EXPECT_EQ(SceneName(), "Menu") << '"' << name << '"';
+  }
+  for (const char* name : {"My world", "v1.2 world", ".hidden", "x"}) {
+    EXPECT_EQ(CheckNewWorldName(name), "") << '"' << name << '"';
+  }
 
   menu.SetWorldName("Meadow");
   menu.SetSeedText("twelve");

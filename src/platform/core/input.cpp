@@ -43,7 +43,13 @@ void Input::AddMouseMotion(float dx, float dy) { mouseDelta_ += glm::vec2(dx, dy
 
 void Input::AddWheel(float dy) { wheel_ += dy; }
 
+void Input::SetCursorMode(CursorMode mode) {
+  cursorMode_ = mode;
+  if (mode == CursorMode::Locked) std::erase_if(pointers_, [](const Pointer& p) { return p.id == kMousePointerId; });
+}
+
 void Input::SetPointer(int64_t id, glm::vec2 position, bool down) {
+  if (id == kMousePointerId && cursorMode_ == CursorMode::Locked) return;
   auto it = std::find_if(pointers_.begin(), pointers_.end(), [id](const Pointer& p) { return p.id == id; });
   if (it == pointers_.end()) {
     // A finger that lifts without having touched down is noise; the mouse may hover.

@@ -51,7 +51,8 @@ class Input {
   void AddMouseMotion(float dx, float dy);
   void AddWheel(float dy);                   // positive is scrolling up (away from the user)
   // Moves, presses or releases a pointer; a new id that is down adds one. A finger
-  // released before it was pressed is ignored.
+  // released before it was pressed is ignored. While the cursor is locked the mouse is no
+  // pointer at all (its buttons act on the world only), so mouse pointer events are ignored.
   void SetPointer(int64_t id, glm::vec2 position, bool down);
 
   bool GetKey(Key key) const { return held_[size_t(key)]; }
@@ -69,7 +70,9 @@ class Input {
 
   CursorMode cursorMode() const { return cursorMode_; }
   bool cursorVisible() const { return cursorVisible_; }
-  void SetCursorMode(CursorMode mode) { cursorMode_ = mode; }
+  // Locking takes the mouse pointer away: the hidden cursor neither hovers nor presses any
+  // control; it comes back with the next mouse event once the cursor is free.
+  void SetCursorMode(CursorMode mode);
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
   float mouseSensitivity = 0.1f;

@@ -83,10 +83,16 @@ void Window::ApplyCursor(const Input& input) {
 
 bool Window::PollEvents(Input& input) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    const bool consumed = eventHook_ && eventHook_(event);
-    Translate(event, input, !consumed);
+  while (SDL_PollEvent(&event)) pending_.emplace_back(event, TransitionOf(event));
+  transitions_.clear();
+  for (const auto& entry : pending_) transitions_.push_back(entry.second);
+  const size_t count = EventsForOneFrame(transitions_);
+  for (size_t i = 0; i < count; ++i) {
+    const SDL_Event& next = pending_[i].first;
+    const bool consumed = eventHook_ && eventHook_(next);
+    Translate(next, input, !consumed);
   }
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(count));
   return !quit_;
 }
 

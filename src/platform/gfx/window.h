@@ -3,12 +3,16 @@
 // translation of SDL events into oak::Input. Platform code only: game code never
 // includes SDL, so it reaches drawing through gfx::Renderer instead.
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/core/input.h"
+#include "platform/core/input_frames.h"
 #include "platform/gfx/shader_source.h"
 
 namespace oak::gfx {
@@ -31,8 +35,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Feeds every pending event into `input` for the coming frame.
-  // Returns false once the window was closed or the program was asked to quit.
+  // Feeds the pending events the coming frame can show into `input` (and the event hook),
+  // in order; a burst that one frame cannot show without losing a press waits for the
+  // frames after (see EventsForOneFrame). Returns false once the window was closed or the
+  // program was asked to quit.
   bool PollEvents(Input& input);
   // Relative mouse mode and cursor visibility follow what the game asked of `input`.
   void ApplyCursor(const Input& input);
@@ -53,6 +59,7 @@ class Window {
 
  private:
   void Translate(const SDL_Event& event, Input& input, bool toGame);
+  InputTransition TransitionOf(const SDL_Event& event) const;
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -63,6 +70,9 @@ class Window {
   bool relativeMouse_ = false;
   bool cursorShown_ = true;
   bool mouseLeftDown_ = false;
+  // Events taken from SDL and not yet fed, oldest first, each with its transition.
+  std::deque<std::pair<SDL_Event, InputTransition>> pending_;
+  std::vector<InputTransition> transitions_;  // reused every frame
 };
 
 // Maps an SDL scancode to our key, Key::Unknown for keys the game does not use.

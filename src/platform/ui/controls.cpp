@@ -167,4 +167,21 @@ void SelectionMarker(UiLayer& ui, const Placement& placement) {
                                  rect.size().y * 0.14f, 0, border);
 }
 
+void Crosshair(UiLayer& ui, float size) {
+  const glm::vec2 centre = ui.canvas().ToScreen(Placement{Anchor::Centre, {0, 0}, {0, 0}}).centre();
+  const float half = ui.canvas().ToPixels(size) * 0.5f;
+  const float arm = std::max(2.0f, ui.canvas().ToPixels(2.5f));
+  const float outline = std::max(1.0f, ui.canvas().ToPixels(1.5f));
+  ImDrawList* list = ui.controlsDrawList();
+  const auto bar = [&](glm::vec2 halfExtent, float grow, glm::vec4 colour) {
+    list->AddRectFilled(V(centre - halfExtent - glm::vec2(grow)), V(centre + halfExtent + glm::vec2(grow)),
+                        PackColour(colour));
+  };
+  constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.75f};
+  bar({half, arm * 0.5f}, outline, kShadow);
+  bar({arm * 0.5f, half}, outline, kShadow);
+  bar({half, arm * 0.5f}, 0, colours::kIcon);
+  bar({arm * 0.5f, half}, 0, colours::kIcon);
+}
+
 }  // namespace oak::ui

@@ -98,4 +98,9 @@ class ImageSlot {
 // The selection marker on its own, for layouts that place it apart from the slots.
 void SelectionMarker(UiLayer& ui, const Placement& placement);
 
+// A plus at the centre of the screen, `size` canvas units across: white arms on a dark
+// outline, so it shows on the sky and on every block. Drawn even while the controls are
+// hidden, since it marks where the view's ray goes rather than any control.
+void Crosshair(UiLayer& ui, float size = 22);
+
 }  // namespace oak::ui

@@ -191,6 +191,16 @@ bool UiLayer::ProcessEvent(const SDL_Event& event) {
     return io.WantTextInput;
   }
   ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    // The backend reads the modifiers as they are now, but events may reach us a frame or
+    // two late (see EventsForOneFrame): a quick chord would lose its Control by then. The
+    // event carries the modifiers as they were when it happened.
+    const Uint16 mod = event.key.keysym.mod;
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+    io.KeyAlt = (mod & KMOD_ALT) != 0;
+    io.KeySuper = (mod & KMOD_GUI) != 0;
+  }
   bool keyboardEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   return keyboardEvent && io.WantTextInput;
 }

@@ -27,9 +27,11 @@ ImGuiStyle DefaultStyle() {
   c[ImGuiCol_Button] = ImVec4(1, 1, 1, 0.14f);
   c[ImGuiCol_ButtonHovered] = ImVec4(1, 1, 1, 0.24f);
   c[ImGuiCol_ButtonActive] = ImVec4(1, 1, 1, 0.36f);
+  // Tracks darken the panel in every state: a lighter grey would match a panel lit by a
+  // bright sky behind it, and the track would vanish just while it is dragged.
   c[ImGuiCol_FrameBg] = ImVec4(0, 0, 0, 0.40f);
-  c[ImGuiCol_FrameBgHovered] = ImVec4(0.10f, 0.10f, 0.12f, 0.55f);
-  c[ImGuiCol_FrameBgActive] = ImVec4(0.16f, 0.16f, 0.20f, 0.65f);
+  c[ImGuiCol_FrameBgHovered] = ImVec4(0, 0, 0, 0.50f);
+  c[ImGuiCol_FrameBgActive] = ImVec4(0, 0, 0, 0.58f);
   c[ImGuiCol_SliderGrab] = ImVec4(1, 1, 1, 0.80f);
   c[ImGuiCol_SliderGrabActive] = ImVec4(1, 1, 1, 1);
   c[ImGuiCol_TextSelectedBg] = ImVec4(1, 1, 1, 0.30f);

@@ -12,6 +12,22 @@ knob_at() { echo "bright=$(($1 - 15)),222,30,36,30,100"; }
 no_knob_at() { echo "bright=$(($1 - 15)),222,30,36,0,5"; }
 play_visible="bright=600,430,80,30,3,100"
 
+# drag_knob X0 X1 Y: holds the knob and moves it in four steps, each time until the picture
+# shows the knob under the pointer. The interface reads the pointer once a frame, so on a
+# slow frame a release could come before the frame that sees the last move.
+drag_knob() {
+  local x0=$1 x1=$2 y=$3 i x
+  xdotool mousemove "$x0" "$y"
+  sleep 0.05
+  xdotool mousedown 1
+  for i in 1 2 3 4; do
+    x=$((x0 + (x1 - x0) * i / 4))
+    xdotool mousemove "$x" "$y"
+    wait_picture "pause-drag-$i" "$(knob_at "$x")"
+  done
+  xdotool mouseup 1
+}
+
 start_game
 wait_picture agreement "bright=770,558,80,24,3,100"   # the "Agree" label
 tap 810 570
@@ -51,7 +67,7 @@ wait_still game
 tap 1224 56   # pause button
 wait_picture pause "$(knob_at 600)"
 [[ $(walking_speed) == 3000* ]] || fail "first walking force is $(walking_speed), not 3000"
-drag 600 240 800 240
+drag_knob 600 800 240
 wait_picture pause-dragged "$(knob_at 800)" "$(no_knob_at 600)"
 tap 490 530   # Resume: hiding the panel stores the sliders
 wait_picture resumed "$(no_knob_at 800)"

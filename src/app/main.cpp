@@ -102,11 +102,18 @@ void WriteScreenshot(const oak::AppOptions& options, AppDevices& devices) {
   oak::Log::Debugf("Screenshot written to {}", options.screenshot.string());
 }
 
+void WritePanorama(const oak::AppOptions& options, AppDevices& devices) {
+  oak::gfx::Renderer& renderer = *devices.renderer;
+  oak::gfx::WritePng(options.panorama, renderer.Capture360(renderer.camera().position, 2048, 4096, 2048));
+  oak::Log::Debugf("Panorama written to {}", options.panorama.string());
+}
+
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
 void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script) {
-  const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
+  const bool picture = !options.screenshot.empty() || !options.panorama.empty();
+  const int64_t lastFrame = options.frames.value_or(picture ? 1 : -1);
   auto previous = std::chrono::steady_clock::now();
   // With --after-startup, frames count once the game scene has built its start-up square.
   const auto counting = [&options] {
@@ -126,6 +133,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (counting()) ++frame;
     if (devices.window) {
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
+      if (frame == lastFrame && !options.panorama.empty()) WritePanorama(options, devices);
       devices.window->ApplyCursor(engine.input());
       devices.window->Swap();
     }

@@ -16,6 +16,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--scene", options.scene, "Start in the scene of this name");
   app.add_option("--data-dir", options.dataDir, "Folder for worlds, preferences and screenshots");
   app.add_option("--screenshot", options.screenshot, "Render the last frame (--frames N, default 1) to this PNG and quit");
+  app.add_option("--panorama", options.panorama,
+                 "Render a 4096 x 2048 picture of all directions around the camera at the last frame to this PNG and quit");
   app.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context");
   const std::map<std::string, LogLevel> levels{{"debug", LogLevel::Debug}, {"warning", LogLevel::Warning}};
   app.add_option("--log-level", options.logLevel, "Lowest level of log lines shown")
@@ -51,8 +53,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     }
   }
   if (camera.size() == 5) options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
-  if (!options.screenshot.empty() && options.headless) {
-    std::fprintf(stderr, "--screenshot needs a window to draw in; it cannot be used with --headless\n");
+  if ((!options.screenshot.empty() || !options.panorama.empty()) && options.headless) {
+    std::fprintf(stderr, "--screenshot and --panorama need a window to draw in; they cannot be used with --headless\n");
     return 2;
   }
   return std::nullopt;

@@ -24,6 +24,7 @@ struct AppOptions {
   std::string scene;                     // start scene by name; empty: build index 0
   std::filesystem::path dataDir;         // persistent-data folder
   std::filesystem::path screenshot;      // write the last frame here (needs --frames N, default 1)
+  std::filesystem::path panorama;        // the same, as a 360-degree picture from the camera
   bool gles = false;                     // OpenGL ES 3.0 instead of 3.3 core
   LogLevel logLevel = LogLevel::Warning;
   std::string world = "World";

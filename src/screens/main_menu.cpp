@@ -18,6 +18,17 @@ namespace {
 constexpr float kFieldWidth = 520;
 constexpr float kPageTextSize = 22;
 
+// A dark shade, densest in the middle and fading out over its last 40 units, so the text
+// stays readable over the landscape without a hard frame around it.
+void SoftShade(ui::UiLayer& layer, ui::Placement placement) {
+  constexpr int kLayers = 8;
+  constexpr float kStep = 5;
+  for (int i = 0; i < kLayers; ++i) {
+    ui::PanelBackground(layer, placement, {0.02f, 0.03f, 0.05f, 0.085f});
+    placement.size -= glm::vec2(2 * kStep);
+  }
+}
+
 }  // namespace
 
 ui::Placement MainMenu::StartPlacement() { return {ui::Anchor::Centre, {0, -85}, {420, 84}}; }
@@ -109,6 +120,8 @@ void MainMenu::MoreWonderful() {
 }
 
 void MainMenu::Draw(ui::UiLayer& layer) {
+  SoftShade(layer, {ui::Anchor::Centre, {0, 72}, {640, 490}});
+  SoftShade(layer, {ui::Anchor::Bottom, {0, 70}, {1000, 110}});
   ui::Text(layer, {ui::Anchor::Centre, {3, 227}, {0, 0}}, "Oakstone",
            {.size = screens::kTitleSize, .colour = {0, 0, 0, 0.6f}});
   ui::Text(layer, {ui::Anchor::Centre, {0, 230}, {0, 0}}, "Oakstone", {.size = screens::kTitleSize});

@@ -1,11 +1,33 @@
 #include "screens/menu_camera.h"
 
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
 #include "core/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/png.h"
 #include "platform/gfx/renderer.h"
 
 namespace oak {
+
+namespace {
+
+constexpr const char* kBackdropTexture = "_Backdrop";
+constexpr const char* kBackdropWeight = "_BackdropWeight";
+
+std::optional<gfx::Image> DecodeBackdrop(const std::filesystem::path& file) {
+  try {
+    return gfx::ReadPng(file);
+  } catch (const std::exception& e) {
+    Log::Warningf("The menu's backdrop is not shown: {}", e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 void MenuCamera::Start() {
   rotation = gfx::RotationFromEuler({pitch, 0.0f, 0.0f});
@@ -15,15 +37,60 @@ void MenuCamera::Start() {
     renderer->SetGlobalColor("_SkyColorTop", colour(GameManager::kSkyColorTop));
     renderer->SetGlobalColor("_SkyColorHorizon", colour(GameManager::kSkyColorHorizon));
     renderer->SetGlobalColor("_SkyColorBottom", colour(GameManager::kSkyColorBottom));
+    renderer->SetGlobalFloat(kBackdropWeight, 0.0f);
+    // A renderer that draws nothing has no use for the picture.
+    if (!renderer->isNull()) StartBackdropDecode();
   }
   Apply();
+}
+
+void MenuCamera::StartBackdropDecode() {
+  if (backdropFile.empty()) return;
+  const std::filesystem::path file = backdropFile;
+  try {
+    decoding_ = std::async(std::launch::async, DecodeBackdrop, file);
+  } catch (const std::system_error&) {
+    // Where no thread can be started the picture is decoded here, once.
+    std::promise<std::optional<gfx::Image>> done;
+    done.set_value(DecodeBackdrop(file));
+    decoding_ = done.get_future();
+  }
 }
 
 void MenuCamera::Update() {
   const float degrees = engine().time().deltaTime * rotateSpeed;
   // Turning about the world's up axis, applied on the left, keeps the pitch steady.
   rotation = glm::normalize(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * rotation);
+  AdoptDecodedBackdrop();
   Apply();
+}
+
+void MenuCamera::AdoptDecodedBackdrop() {
+  gfx::Renderer* renderer = engine().devices().renderer;
+  if (!renderer) return;
+  if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (std::optional<gfx::Image> picture = decoding_.get()) {
+      // One level, smooth filtering: the picture is magnified, never seen from afar.
+      backdrop_ = renderer->CreateTexture(*picture, {.mipLevels = 1, .pointFiltering = false});
+      renderer->SetGlobalTexture(kBackdropTexture, backdrop_);
+      Log::Debugf("Menu backdrop shown ({} x {})", picture->width, picture->height);
+    }
+  }
+  if (backdrop_ == gfx::kNoTexture || backdropWeight_ >= 1.0f) return;
+  // Faded in from the sky, which it matches at the horizon, rather than popping in.
+  backdropWeight_ = std::min(1.0f, backdropWeight_ + engine().time().deltaTime / backdropFadeSeconds);
+  renderer->SetGlobalFloat(kBackdropWeight, backdropWeight_);
+}
+
+void MenuCamera::OnDestroy() {
+  // The renderer outlives the scene: the next scene must see its own sky.
+  if (decoding_.valid()) decoding_.wait();
+  gfx::Renderer* renderer = engine().devices().renderer;
+  if (!renderer || backdrop_ == gfx::kNoTexture) return;
+  renderer->SetGlobalFloat(kBackdropWeight, 0.0f);
+  renderer->globals().textures.erase(kBackdropTexture);
+  renderer->DestroyTexture(backdrop_);
+  backdrop_ = gfx::kNoTexture;
 }
 
 void MenuCamera::Apply() const {

@@ -23,7 +23,7 @@ void BuildSplashScene(Scene& scene, const ScreenOptions&) { scene.Add<SplashForm
 void BuildMenuScene(Scene& scene, const ScreenOptions& options) {
   // Added first: the menu takes the audio manager's instance when it starts.
   scene.Add<AudioManager>().assetsFolder = options.assetsFolder;
-  scene.Add<MenuCamera>();
+  scene.Add<MenuCamera>().backdropFile = options.assetsFolder / "textures" / "menu_backdrop.jpg";
   scene.Add<MainMenu>(options.worldChoice).SetName("MainMenu");
   scene.Add<MenuSubTitle>();
 }

@@ -153,20 +153,17 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
     if (!IsDirectory(worldDirectory)) {
       throw std::runtime_error(fmt::format("World {} is not a folder", worldDirectory.string()));
     }
-    const int lock = LockWorld(worldDirectory, info.name);
+    // The description is read before the world is locked, so a broken one leaves the
+    // folder exactly as it was; it is only ever replaced whole (by rename), so reading it
+    // while another game holds the world still gives one whole version.
+    const std::string text = ReadOwnFile(worldInfoFile, kMaxJsonFileBytes);
     WorldInfo stored;
     try {
-      const std::string text = ReadOwnFile(worldInfoFile, kMaxJsonFileBytes);
-      try {
-        stored = ParseWorldInfo(text);
-      } catch (const std::runtime_error& e) {
-        throw std::runtime_error(fmt::format("World description {} is broken: {}", worldInfoFile.string(), e.what()));
-      }
-    } catch (...) {
-      ::close(lock);
-      throw;
+      stored = ParseWorldInfo(text);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(fmt::format("World description {} is broken: {}", worldInfoFile.string(), e.what()));
     }
-    AdoptLock(lock);
+    AdoptLock(LockWorld(worldDirectory, info.name));
     // Only the lock holder writes here, so a temporary file of a dead process is a
     // leftover of a kill and would otherwise stay for good.
     if (const int removed = RemoveStaleTemporaryFiles(worldDirectory); removed > 0) {

@@ -52,8 +52,10 @@ done
 echo "broken world descriptions refused"
 
 # A data folder where nothing can be made, and bad command-line values: refused, not run.
-game --data-dir /proc/oakstone --after-startup
-expect_refused "--data-dir /proc/oakstone"
+code=0
+timeout 120 "$oakstone" --headless --scene Game --frames 5 --after-startup --data-dir /proc >"$work/log" 2>&1 ||
+  code=$?
+expect_refused "--data-dir /proc"
 expect_message "could not be opened"
 for args in "--data-dir=" "--camera nan 70 0 0 0" "--camera 0 inf 0 0 0" "--camera 2000000 70 0 0 0" \
             "--camera 0 70 -1048576 0 0"; do
@@ -73,7 +75,7 @@ OAK_TEST_SCRIPT="$work/script" "$oakstone" --headless --scene Game --data-dir "$
   >"$work/first.log" 2>&1 &
 first=$!
 trap 'kill -9 $first 2>/dev/null; rm -rf "$work"' EXIT
-for ((i = 0; i < 600 && ! -s "$work/data/Worlds/Shared/session.lock"; ++i)); do sleep 0.1; done
+for ((i = 0; i < 600; ++i)); do [[ -s "$work/data/Worlds/Shared/session.lock" ]] && break; sleep 0.1; done
 [[ -s "$work/data/Worlds/Shared/session.lock" ]] || { kill -9 $first; fail "the first game never locked its world"; }
 game --world Shared --after-startup
 expect_refused "a second game on one world"
@@ -88,6 +90,7 @@ echo "a world open in another game refused, a dead game's lock ignored"
 # a chunk file that links outside the world is never written through.
 rm -rf "$work/data"
 frames=3 game --world Links --seed 5 --after-startup
+rm -f "$work/data/preferences.json" "$work/data/services.json" "$work/data/last_world.txt"
 mkfifo "$work/data/preferences.json"
 ln -s /dev/zero "$work/data/services.json"
 mkfifo "$work/data/last_world.txt"

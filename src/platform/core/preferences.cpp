@@ -36,7 +36,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
   if (file_.empty()) return;
   std::error_code error;
   // symlink_status: a link at the name is reported below, not taken for a first run.
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, error)) && !error) return;  // first run
+  if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found) return;
   // The file stays as it is until a value is stored, so a hand-edited file with a typo
   // can still be mended.
   try {

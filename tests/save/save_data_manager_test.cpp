@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,10 +93,10 @@ pid_t OpenInChild(const fs::path& dataDir, const std::string& name) {
       SaveDataManager other(dataDir);
       other.Initialize({name, 4});
       (void)!::write(ready[1], "y", 1);
+      ::pause();  // holding the world
     } catch (...) {
       (void)!::write(ready[1], "n", 1);
     }
-    ::pause();
     ::_exit(0);
   }
   ::close(ready[1]);
@@ -328,8 +329,11 @@ TEST_F(SaveDataManagerTest, SaveWritesWholeListAndLoadReadsItBackInOrder) {
 TEST_F(SaveDataManagerTest, ChunkWithoutFileLoadsEmptyAndWritesNothing) {
   manager->Initialize({"W", 1});
   EXPECT_TRUE(manager->Load({5, 5}).changes.empty());
-  std::vector<fs::path> expected{dataDir / "Worlds/W", dataDir / "Worlds/W/Info.json"};
-  EXPECT_EQ(WorldsFolderEntries(), expected);
+  std::vector<fs::path> entries = WorldsFolderEntries();
+  std::sort(entries.begin(), entries.end());
+  const std::vector<fs::path> expected{dataDir / "Worlds/W", dataDir / "Worlds/W/Info.json",
+                                       dataDir / "Worlds/W/session.lock"};
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(SaveDataManagerTest, TrailingPartialRecordIsIgnoredWithOneWarning) {

@@ -79,7 +79,19 @@ SaveDataManager::~SaveDataManager() {
 
 int SaveDataManager::LockWorld(const fs::path& worldDirectory, const std::string& name) {
   const fs::path file = worldDirectory / kLockFileName;
-  const int fd = OpenOwnFile(file, O_RDWR | O_CREAT, "lock");
+  // A read-only world is still played, with its changes kept in memory: its lock file is
+  // locked as it is (flock needs no write access).
+  const bool writable = ::access(worldDirectory.c_str(), W_OK) == 0;
+  int fd = -1;
+  try {
+    fd = OpenOwnFile(file, writable ? O_RDWR | O_CREAT : O_RDONLY, "lock");
+  } catch (const std::runtime_error& e) {
+    // A lock file that is there but is no plain file (a link, a FIFO) is refused; one that
+    // could not be made (a full or read-only disk) leaves a world no game can write to.
+    if (Exists(file)) throw;
+    Log::Warningf("World \"{}\" is opened without a lock: {}", name, e.what());
+    return -1;
+  }
   // flock belongs to the open file: it goes with the process however it ends, so the lock
   // of a killed game never blocks the next one.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -97,7 +109,7 @@ int SaveDataManager::LockWorld(const fs::path& worldDirectory, const std::string
   }
   // The holder's pid is only for the message above; the lock itself is the flock.
   const std::string pid = std::to_string(::getpid());
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size())) {
+  if (writable && (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))) {
     Log::Warningf("Could not note the process in {}: {}", file.string(), std::strerror(errno));
   }
   return fd;

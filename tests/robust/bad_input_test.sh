@@ -74,7 +74,7 @@ printf 'edit-every 3\n' >"$work/script"
 OAK_TEST_SCRIPT="$work/script" "$oakstone" --headless --scene Game --data-dir "$work/data" --world Shared --seed 9 \
   >"$work/first.log" 2>&1 &
 first=$!
-trap 'kill -9 $first 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -9 $first 2>/dev/null || true; rm -rf "$work"' EXIT
 for ((i = 0; i < 600; ++i)); do [[ -s "$work/data/Worlds/Shared/session.lock" ]] && break; sleep 0.1; done
 [[ -s "$work/data/Worlds/Shared/session.lock" ]] || { kill -9 $first; fail "the first game never locked its world"; }
 game --world Shared --after-startup

@@ -108,6 +108,17 @@ void WritePanorama(const oak::AppOptions& options, AppDevices& devices) {
   oak::Log::Debugf("Panorama written to {}", options.panorama.string());
 }
 
+// A player in a window who quits with changes the disk did not take is asked first (retry
+// or leave without them); the loop goes on meanwhile. Headless, the game ends and its exit
+// status names the chunks.
+bool ReadyToQuit(oak::Engine& engine, AppDevices& devices) {
+  oak::GameManager* game = oak::GameManager::instance;
+  if (!devices.window || !game || game->ReadyToLeave(oak::GameManager::Leave::Quit)) return true;
+  engine.CancelQuit();
+  devices.window->CancelQuit();
+  return false;
+}
+
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
@@ -120,7 +131,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
   };
   for (int64_t frame = 0;;) {
-    if (devices.window && !devices.window->PollEvents(engine.input())) break;
+    if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) break;
     if (gStopSignal) break;
     const auto now = std::chrono::steady_clock::now();
     float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
@@ -137,7 +148,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
       devices.window->ApplyCursor(engine.input());
       devices.window->Swap();
     }
-    if (engine.quitRequested() || frame == lastFrame) break;
+    if (frame == lastFrame || (engine.quitRequested() && ReadyToQuit(engine, devices))) break;
   }
 }
 
@@ -180,7 +191,9 @@ int Run(oak::AppOptions& options) {
   if (script) script->Finish();
   engine.Shutdown();
   engine.devices() = {};
-  return 0;
+  // Said last, after every log line, so a player or a script sees it at the end.
+  for (const std::string& failure : engine.failures()) std::fprintf(stderr, "oakstone: %s\n", failure.c_str());
+  return engine.failures().empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,20 +1,40 @@
 #include "app/options.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "world/world_border.h"
 
 #include "screens/world_choice.h"
 
 namespace oak {
+
+std::string CheckCameraPose(const std::vector<float>& pose) {
+  static constexpr const char* kNames[] = {"X", "Y", "Z", "YAW", "PITCH"};
+  for (size_t i = 0; i < pose.size() && i < 5; ++i) {
+    if (!std::isfinite(pose[i])) return fmt::format("{} must be a finite number", kNames[i]);
+  }
+  // The body and the camera stop short of the border; a camera beyond it would stream
+  // chunks no player can reach.
+  const float limit = float(kWorldBorder);
+  for (size_t i : {size_t(0), size_t(2)}) {
+    if (!(std::fabs(pose[i]) < limit)) return fmt::format("{} must lie inside the world border, within +-{}", kNames[i], kWorldBorder);
+  }
+  if (!(std::fabs(pose[1]) < limit)) return fmt::format("Y must lie within +-{}", kWorldBorder);
+  return {};
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   CLI::App app{"oakstone: an endless world of blocks to walk, dig and build in"};
   app.add_flag("--headless", options.headless, "Run the same loop without a window or GL (1/60 s frames)");
   app.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::Range(int64_t(1), int64_t(1) << 40));
   app.add_option("--scene", options.scene, "Start in the scene of this name");
-  app.add_option("--data-dir", options.dataDir, "Folder for worlds, preferences and screenshots");
+  CLI::Option* dataDir = app.add_option("--data-dir", options.dataDir, "Folder for worlds, preferences and screenshots");
   app.add_option("--screenshot", options.screenshot, "Render the last frame (--frames N, default 1) to this PNG and quit");
   app.add_option("--panorama", options.panorama,
                  "Render a 4096 x 2048 picture of all directions around the camera at the last frame to this PNG and quit");
@@ -44,6 +64,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     return code == 0 ? 0 : 2;
   }
   options.worldGiven = world->count() > 0;
+  // An empty folder name would quietly fall back to the real data folder, which is the one
+  // thing a test or a second profile asked for with --data-dir must not touch.
+  if (dataDir->count() > 0 && options.dataDir.empty()) {
+    std::fprintf(stderr, "--data-dir needs a folder name; it was given an empty one\n");
+    return 2;
+  }
   // Refused here, before any folder is made: the game would otherwise open on a world that
   // cannot be, or make a folder the menu would never offer.
   if (options.worldGiven) {
@@ -52,7 +78,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       return 2;
     }
   }
-  if (camera.size() == 5) options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
+  if (camera.size() == 5) {
+    if (const std::string problem = CheckCameraPose(camera); !problem.empty()) {
+      std::fprintf(stderr, "--camera %s\n", problem.c_str());
+      return 2;
+    }
+    options.camera = CameraPose{{camera[0], camera[1], camera[2]}, camera[3], camera[4]};
+  }
   if ((!options.screenshot.empty() || !options.panorama.empty()) && options.headless) {
     std::fprintf(stderr, "--screenshot and --panorama need a window to draw in; they cannot be used with --headless\n");
     return 2;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -41,5 +42,9 @@ struct AppOptions {
 // Parses the command line into `options`. Returns an exit code when the program should
 // stop at once (0 after --help, 2 after a usage error, with the message printed).
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
+
+// Empty when the five values of --camera (x, y, z, yaw, pitch) are finite and the position
+// lies inside the world border; else what is wrong, for the message.
+std::string CheckCameraPose(const std::vector<float>& pose);
 
 }  // namespace oak

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include <glm/vec4.hpp>
 
 #include "audio/audio_manager.h"
@@ -30,17 +32,41 @@ GameManager::~GameManager() {
 
 void GameManager::Start() {
   instance = this;
-  Initialize();
-  BlockTypes::Initialize();
-  textureMapper = std::make_unique<TextureMapper>();
-  audioManager = AudioManager::instance;
-  CreateTextures();
-  Structure::Initialize();
-  InitializeWorld(testWorld);
+  try {
+    Initialize();
+    BlockTypes::Initialize();
+    textureMapper = std::make_unique<TextureMapper>();
+    audioManager = AudioManager::instance;
+    CreateTextures();
+    Structure::Initialize();
+    InitializeWorld(testWorld);
+  } catch (const std::exception& e) {
+    OpenFailed(e.what());
+    return;
+  }
   if (ui) ui->Initialize();
   PublishSkyValues();
   startupFrame_ = engine().time().frameCount;
   startupTime_ = engine().time().time;
+}
+
+// The world stays uninitialised, so nothing streams, edits or saves; the player is told
+// why, and leaves to the menu. Headless there is nobody to tell: the reason goes to the
+// exit status and the game ends.
+void GameManager::OpenFailed(const std::string& reason) {
+  openFailure = fmt::format("World \"{}\" could not be opened: {}", testWorld.name, reason);
+  Log::Warning(openFailure);
+  saveDataManager.reset();
+  if (ui && ui->loadingScreen) ui->loadingScreen->SetVisible(false);
+  if (IsHeadless()) {
+    engine().ReportFailure(openFailure);
+    engine().Quit();
+  }
+}
+
+bool GameManager::IsHeadless() {
+  auto* renderer = engine().devices().renderer;
+  return !renderer || renderer->isNull();
 }
 
 void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(engine().dataDir()); }
@@ -74,6 +100,10 @@ void GameManager::PublishSkyValues() {
 }
 
 void GameManager::Update() {
+  if (!openFailure.empty()) {
+    DrawOpenFailure();
+    return;
+  }
   ChooseMusic();
   if (isInStartup && world->chunkManager->StartupFinished()) {
     world->chunkManager->isInStartup = false;
@@ -92,6 +122,7 @@ void GameManager::Update() {
   NoInternetWindow = offline;
   WatchSaving();
   DrawNotices();
+  if (!unsavedFailure.empty()) DrawUnsavedFailure();
 }
 
 void GameManager::WatchSaving() {
@@ -125,6 +156,50 @@ void GameManager::DrawNotices() {
   }
 }
 
+void GameManager::DrawOpenFailure() {
+  ui::UiLayer* layer = engine().devices().ui;
+  if (!layer || !layer->inFrame()) return;
+  constexpr glm::vec4 kPanel{0.12f, 0.12f, 0.14f, 0.92f};
+  ui::PanelBackground(*layer, {ui::Anchor::Centre, {0, 0}, {900, 300}}, kPanel);
+  ui::Text(*layer, {ui::Anchor::Centre, {0, 50}, {840, 160}}, openFailure, {.size = 20, .wrap = true});
+  if (ui::Button(*layer, "Back to the menu", {ui::Anchor::Centre, {0, -90}, {320, 70}})) BackToMenu();
+}
+
+// The menu stands just before the game scene in the build order.
+void GameManager::BackToMenu() { engine().LoadScene(scene().buildIndex() - 1); }
+
+bool GameManager::ReadyToLeave(Leave leave) {
+  if (leaveWithoutSaving_) return true;
+  unsavedFailure = SaveChangedChunks();
+  pendingLeave_ = leave;
+  return unsavedFailure.empty();
+}
+
+void GameManager::Perform(Leave leave) {
+  if (leave == Leave::Quit) {
+    engine().Quit();
+  } else {
+    BackToMenu();
+  }
+}
+
+void GameManager::DrawUnsavedFailure() {
+  ui::UiLayer* layer = engine().devices().ui;
+  if (!layer || !layer->inFrame()) return;
+  constexpr glm::vec4 kPanel{0.45f, 0.08f, 0.06f, 0.92f};
+  ui::PanelBackground(*layer, {ui::Anchor::Centre, {0, 0}, {900, 320}}, kPanel);
+  ui::Text(*layer, {ui::Anchor::Centre, {0, 60}, {840, 180}},
+           unsavedFailure + ". They are kept while the game runs: free some space, then retry.", {.size = 18, .wrap = true});
+  if (ui::Button(*layer, "Retry##unsaved-retry", {ui::Anchor::Centre, {-170, -100}, {300, 70}})) {
+    if (ReadyToLeave(pendingLeave_)) Perform(pendingLeave_);
+  }
+  if (ui::Button(*layer, "Leave without saving##unsaved-leave", {ui::Anchor::Centre, {170, -100}, {300, 70}})) {
+    leaveWithoutSaving_ = true;
+    unsavedFailure.clear();
+    Perform(pendingLeave_);
+  }
+}
+
 void GameManager::ChooseMusic() {
   if (!audioManager) return;
   const auto& game = audioManager->music.game.clips;
@@ -144,7 +219,7 @@ void GameManager::TakeScreenshot360() {
   if (!renderer) return;
   try {
     const gfx::Image picture = renderer->Capture360(mainCamera->position, 4096, 4096, 2048);
-    const auto file = engine().dataDir() / (std::to_string(TimeStamp()) + ".png");
+    const auto file = PicturePath(engine().dataDir(), TimeStamp());
     gfx::WritePng(file, picture);
     Log::Debugf("360-degree screenshot written to {}", file.string());
     pictureNotice = "360-degree picture saved as " + file.filename().string() + " in the data folder";
@@ -153,6 +228,17 @@ void GameManager::TakeScreenshot360() {
     pictureNotice = std::string("The 360-degree picture was not saved: ") + e.what();
   }
   pictureNoticeUntil_ = engine().time().time + 4.0;
+}
+
+// A picture never replaces an older one: after the clock went back the same millisecond
+// may come again, and then a number is added.
+std::filesystem::path GameManager::PicturePath(const std::filesystem::path& folder, int64_t stamp) {
+  std::filesystem::path file = folder / (std::to_string(stamp) + ".png");
+  std::error_code error;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(file, error)); ++n) {
+    file = folder / fmt::format("{}-{}.png", stamp, n);
+  }
+  return file;
 }
 
 int64_t GameManager::TimeStamp() {
@@ -172,13 +258,16 @@ void GameManager::ShowAdsByClickCount() {
 // The changed chunks are saved when this scene ends (OnDestroy).
 void GameManager::ReloadScene() { engine().LoadScene(scene().buildIndex()); }
 
-void GameManager::SaveChangedChunks() {
-  if (!world || !world->initialized || !world->chunkManager || !world->chunkManager->chunkDataManager) return;
-  try {
-    world->chunkManager->chunkDataManager->SaveAll();
-  } catch (const std::exception& e) {
-    Log::Warningf("Changes could not be saved: {}", e.what());
-  }
+std::string GameManager::SaveChangedChunks() {
+  if (!world || !world->initialized || !world->chunkManager || !world->chunkManager->chunkDataManager) return {};
+  const auto failures = world->chunkManager->chunkDataManager->SaveAll();
+  if (failures.empty()) return {};
+  std::string chunks;
+  for (const auto& failure : failures) chunks += (chunks.empty() ? "" : ", ") + ToString(failure.position);
+  const std::string message = fmt::format("The changes to {} chunks could not be saved: {} ({})", failures.size(),
+                                          chunks, failures.front().reason);
+  Log::Warning(message);
+  return message;
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -186,7 +275,10 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 // Runs when the scene ends for any reason: a scene change, a reload, and at quit (after the
-// quit moments), so this one save covers them all.
-void GameManager::OnDestroy() { SaveChangedChunks(); }
+// quit moments), so this one save covers them all. Changes it could not write are named
+// in the exit status: the game ends with them, and the player must know.
+void GameManager::OnDestroy() {
+  if (const std::string failure = SaveChangedChunks(); !failure.empty()) engine().ReportFailure(failure);
+}
 
 }  // namespace oak

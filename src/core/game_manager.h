@@ -35,13 +35,24 @@ class GameManager : public Behaviour {
 
   // Milliseconds since 1970-01-01 00:00 UTC.
   static int64_t TimeStamp();
+  // Where the 360-degree picture taken at stamp goes: "<stamp>.png", or "<stamp>-<n>.png"
+  // with the first n that names no file yet.
+  static std::filesystem::path PicturePath(const std::filesystem::path& folder, int64_t stamp);
   // An advert at every (HowManyClicksToShowAds + 1)-th click, counting from 0.
   void ShowAdsByClickCount();
   // Loads the active scene again by its build index.
   void ReloadScene();
   // Writes every changed chunk's change list, keeping the chunks loaded (quit, scene end,
   // the app sent to the background): edits in loaded chunks would be lost otherwise.
-  void SaveChangedChunks();
+  // Tries every chunk; returns a message naming those that failed, empty when none did.
+  std::string SaveChangedChunks();
+  // Leaves the game scene for the menu.
+  void BackToMenu();
+  // Saves before the game scene ends; true when every change is on disk (or the player
+  // chose to leave without the rest). Otherwise the player is shown which chunks failed,
+  // with Retry and Leave without saving, which then quit or go to the menu as asked.
+  enum class Leave { Quit, Menu };
+  bool ReadyToLeave(Leave leave);
 
   // Set up by the scene.
   World* world = nullptr;
@@ -63,6 +74,12 @@ class GameManager : public Behaviour {
   std::string saveWarning;
   // Shown for a few seconds after F4: the picture's file name, or why it was not saved.
   std::string pictureNotice;
+  // Why the world could not be opened; empty when it is open. Shown with a way back to
+  // the menu; headless it ends the game with a failure.
+  std::string openFailure;
+  // Changes that could not be saved when the player wanted to leave; shown until the
+  // player retries with success or leaves without them.
+  std::string unsavedFailure;
   // The camera the world streams around; the renderer's camera when there is one.
   gfx::Camera* mainCamera = nullptr;
 
@@ -81,7 +98,14 @@ class GameManager : public Behaviour {
   void TakeScreenshot360();
   void WatchSaving();
   void DrawNotices();
+  void OpenFailed(const std::string& reason);
+  void DrawOpenFailure();
+  void DrawUnsavedFailure();
+  void Perform(Leave leave);
+  bool IsHeadless();
 
+  Leave pendingLeave_ = Leave::Quit;
+  bool leaveWithoutSaving_ = false;
   gfx::Camera ownCamera_;  // stands in when there is no renderer
   int64_t startupFrame_ = 0;
   int seenWriteFailures_ = 0;

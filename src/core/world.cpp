@@ -1,7 +1,6 @@
 #include "core/world.h"
 
 #include <chrono>
-#include <cmath>
 
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/noise/noise.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
+#include "world/world_border.h"
 
 namespace oak {
 
@@ -56,26 +56,28 @@ void World::LateUpdate() {
   chunkManager->UpdateChunks(position, forward, debugText);
 }
 
-int32_t World::ToChunk(int32_t coordinate) { return int32_t(std::floor(float(coordinate) * 0.0625f)); }
+int32_t World::ToChunk(int32_t coordinate) { return BlockToChunk(coordinate); }
 
-BlockId World::GetBlock(int32_t x, int32_t y, int32_t z) {
-  if (!initialized) return BlockTypes::AIR;
-  if (y < 0 || y > 255) {
-    Log::Warning("This is outside build limit");
-    return BlockTypes::AIR;
-  }
-  const Vec2i chunk(ToChunk(x), ToChunk(z));
-  return chunkManager->GetBlock(chunk, x - 16 * chunk.x, y, z - 16 * chunk.y);
-}
-
-bool World::Modify(int32_t x, int32_t y, int32_t z, BlockId blockType) {
-  if (!initialized) return false;
+bool World::InBuildLimits(int32_t x, int32_t y, int32_t z) {
   if (y < 0 || y > 255) {
     Log::Warning("This is outside build limit");
     return false;
   }
-  const Vec2i chunk(ToChunk(x), ToChunk(z));
-  return chunkManager->Modify(chunk, x - 16 * chunk.x, y, z - 16 * chunk.y, blockType);
+  if (!InsideBorder(x, z)) {
+    Log::Warning("This is outside the world border");
+    return false;
+  }
+  return true;
+}
+
+BlockId World::GetBlock(int32_t x, int32_t y, int32_t z) {
+  if (!initialized || !InBuildLimits(x, y, z)) return BlockTypes::AIR;
+  return chunkManager->GetBlock({BlockToChunk(x), BlockToChunk(z)}, BlockToCell(x), y, BlockToCell(z));
+}
+
+bool World::Modify(int32_t x, int32_t y, int32_t z, BlockId blockType) {
+  if (!initialized || !InBuildLimits(x, y, z)) return false;
+  return chunkManager->Modify({BlockToChunk(x), BlockToChunk(z)}, BlockToCell(x), y, BlockToCell(z), blockType);
 }
 
 }  // namespace oak

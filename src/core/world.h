@@ -30,12 +30,13 @@ class World : public Behaviour {
   void LateUpdate() override;
 
   // Reads give AIR and changes are refused before Initialize; heights outside [0, 255]
-  // are refused with the warning "This is outside build limit". A chunk without a mesh
+  // are refused with the warning "This is outside build limit", and x or z outside the
+  // world border (world/world_border.h) with "This is outside the world border". A chunk without a mesh
   // throws "Chunk is not available".
   BlockId GetBlock(int32_t x, int32_t y, int32_t z);
   bool Modify(int32_t x, int32_t y, int32_t z, BlockId blockType);
 
-  // World coordinate to chunk: floor(x * 0.0625) in single precision.
+  // World coordinate to chunk: floor(x / 16), in integers, exact for every int32_t.
   static int32_t ToChunk(int32_t coordinate);
 
   WorldInfo info;
@@ -46,6 +47,7 @@ class World : public Behaviour {
 
  private:
   static int32_t GenerateSeed();
+  static bool InBuildLimits(int32_t x, int32_t y, int32_t z);
 };
 
 }  // namespace oak

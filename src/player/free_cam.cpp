@@ -8,6 +8,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "platform/core/engine.h"
+#include "world/world_border.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/physics/physics_world.h"
@@ -46,6 +47,9 @@ void FreeCam::Fly() {
   const float aside = float(input.GetKey(Key::D)) - float(input.GetKey(Key::A));
   camera->position += camera->Forward() * (ahead * k);
   camera->position += camera->Right() * (aside * k);
+  // The free camera stops at the world border as the player's body does.
+  camera->position.x = ClampToBorder(camera->position.x, 1.0f);
+  camera->position.z = ClampToBorder(camera->position.z, 1.0f);
 }
 
 void FreeCam::EditBlocks() {

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_layer.h"
 #include "player/highlight_cube.h"
 #include "player/frame_rate.h"
+#include "world/world_border.h"
 
 namespace oak {
 namespace {
@@ -108,6 +109,7 @@ void Player::Update() {
   } else {
     Movement(movement, running);
   }
+  KeepInsideBorder();
   CameraUpdate();
   BlockPlacement();
 }
@@ -131,6 +133,20 @@ bool Player::ClickedTheWorld(const Input& input) const {
     if (p.id == Input::kMousePointerId && p.pressedThisFrame) return !layer->claims().Claimed(p.id);
   }
   return false;
+}
+
+// The world ends at the border (world/world_border.h): the body is held a block inside
+// it, and its speed across it is taken away so it rests against the border as at a wall.
+void Player::KeepInsideBorder() {
+  physics::Body& body = *setup.myBody;
+  const glm::vec3 p = body.position();
+  const glm::vec3 held(ClampToBorder(p.x, kBorderMargin), p.y, ClampToBorder(p.z, kBorderMargin));
+  if (held == p) return;
+  glm::vec3 v = body.velocity();
+  if (held.x != p.x) v.x = 0;
+  if (held.z != p.z) v.z = 0;
+  body.SetPosition(held);
+  body.SetVelocity(v);
 }
 
 void Player::ReadDesktopControls(glm::vec2& movement) {
@@ -236,14 +252,16 @@ void Player::SpectatorMovement(glm::vec2 movement, bool isRunning) {
 
 void Player::LoadSpeedSettings() {
   PreferenceStore& prefs = engine().prefs();
-  if (!prefs.HasKey(kWalkingSpeedKey)) {
+  // A damaged file is no first start: it stays as it is until the player stores a value.
+  if (!prefs.HasKey(kWalkingSpeedKey) && !prefs.damaged()) {
     prefs.SetFloat(kWalkingSpeedKey, kDefaultWalkingSpeed);
     prefs.SetFloat(kRunningSpeedKey, kDefaultRunningSpeed);
     prefs.SetFloat(kCameraSpeedKey, kDefaultCameraSpeed);
   }
-  setup.walkForce = prefs.GetFloat(kWalkingSpeedKey);
-  setup.runForce = prefs.GetFloat(kRunningSpeedKey);
-  CameraRotationSpeed = prefs.GetFloat(kCameraSpeedKey);
+  // Each value on its own: one out of range or unreadable does not touch the others.
+  setup.walkForce = LoadPreference(prefs, kWalkingSpeedRange);
+  setup.runForce = LoadPreference(prefs, kRunningSpeedRange);
+  CameraRotationSpeed = LoadPreference(prefs, kCameraSpeedRange);
 }
 
 void Player::StoreSpeedSettings() {
@@ -285,17 +303,17 @@ float Player::GroundSpeedFor(float force, bool isRunning) const {
 
 void Player::ChangeWalkSpeed(float sliderValue) {
   engine().prefs().SetFloat(kWalkingSpeedKey, sliderValue);
-  setup.walkForce = engine().prefs().GetFloat(kWalkingSpeedKey);
+  setup.walkForce = LoadPreference(engine().prefs(), kWalkingSpeedRange);
 }
 
 void Player::ChangeRunSpeed(float sliderValue) {
   engine().prefs().SetFloat(kRunningSpeedKey, sliderValue);
-  setup.runForce = engine().prefs().GetFloat(kRunningSpeedKey);
+  setup.runForce = LoadPreference(engine().prefs(), kRunningSpeedRange);
 }
 
 void Player::ChangeCameraSpeed(float sliderValue) {
   engine().prefs().SetFloat(kCameraSpeedKey, sliderValue);
-  CameraRotationSpeed = engine().prefs().GetFloat(kCameraSpeedKey);
+  CameraRotationSpeed = LoadPreference(engine().prefs(), kCameraSpeedRange);
 }
 
 }  // namespace oak

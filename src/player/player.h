@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/block_types.h"
+#include "core/preference_ranges.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/physics/body.h"
@@ -57,11 +58,13 @@ class Player : public Behaviour {
   static constexpr const char* kWalkingSpeedKey = "WalkingSpeed";
   static constexpr const char* kRunningSpeedKey = "RunningSpeed";
   static constexpr const char* kCameraSpeedKey = "CameraSpeed";
-  static constexpr float kDefaultWalkingSpeed = 3000;
-  static constexpr float kDefaultRunningSpeed = 7000;
-  static constexpr float kDefaultCameraSpeed = 5;
+  static constexpr float kDefaultWalkingSpeed = kWalkingSpeedRange.defaultValue;
+  static constexpr float kDefaultRunningSpeed = kRunningSpeedRange.defaultValue;
+  static constexpr float kDefaultCameraSpeed = kCameraSpeedRange.defaultValue;
   // Degrees of turn per mouse-axis unit and unit of look speed.
   static constexpr float kMouseLookScale = 0.25f;
+  // How far inside the world border the body's centre stays, in blocks.
+  static constexpr float kBorderMargin = 1.0f;
 
   Player();
   ~Player() override;
@@ -74,6 +77,7 @@ class Player : public Behaviour {
   // One frame of the physical modes, and of the spectator mode.
   void Movement(glm::vec2 movement, bool isRunning);
   void SpectatorMovement(glm::vec2 movement, bool isRunning);
+  void KeepInsideBorder();
   // UTC milliseconds since 1970, from `clock` when set.
   int64_t TimeStamp() const;
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,10 @@ namespace {
 
 constexpr size_t kMaxWorldNameBytes = 100;
 constexpr size_t kRecordBytes = sizeof(ChunkSaveData::C);
+// A chunk has 65,536 cells; a file this long holds 64 changes of every one of them, far
+// beyond any real session, while a huge or sparse file is refused before it fills memory.
+constexpr size_t kMaxChunkFileBytes = size_t(16) << 20;
+constexpr const char* kLockFileName = "session.lock";
 
 bool IsDirectory(const fs::path& path) {
   std::error_code error;
@@ -66,7 +71,48 @@ std::unique_ptr<SaveDataManager> SaveDataManager::ForWorldFolder(const fs::path&
 }
 
 SaveDataManager::~SaveDataManager() {
+  // The lock file stays: removing it could let a third process lock a new file while a
+  // second one still holds the old one. A lock file without a holder blocks nobody.
+  if (lockFd_ >= 0) ::close(lockFd_);
   if (instance == this) instance = nullptr;
+}
+
+int SaveDataManager::LockWorld(const fs::path& worldDirectory, const std::string& name) {
+  const fs::path file = worldDirectory / kLockFileName;
+  // A read-only world is still played, with its changes kept in memory: its lock file is
+  // locked as it is (flock needs no write access).
+  const bool writable = ::access(worldDirectory.c_str(), W_OK) == 0;
+  int fd = -1;
+  try {
+    fd = OpenOwnFile(file, writable ? O_RDWR | O_CREAT : O_RDONLY, "lock");
+  } catch (const std::runtime_error& e) {
+    // A lock file that is there but is no plain file (a link, a FIFO) is refused; one that
+    // could not be made (a full or read-only disk) leaves a world no game can write to.
+    if (Exists(file)) throw;
+    Log::Warningf("World \"{}\" is opened without a lock: {}", name, e.what());
+    return -1;
+  }
+  // flock belongs to the open file: it goes with the process however it ends, so the lock
+  // of a killed game never blocks the next one.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    char holder[32] = {};
+    const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      const std::string pid = n > 0 ? std::string(holder, size_t(n)) : std::string();
+      const bool known = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
+      throw std::runtime_error(fmt::format("World \"{}\" is already open in another game{}", name,
+                                           known ? fmt::format(" (process {})", pid) : std::string()));
+    }
+    throw std::runtime_error(fmt::format("Could not lock world \"{}\": {}", name, std::strerror(error)));
+  }
+  // The holder's pid is only for the message above; the lock itself is the flock.
+  const std::string pid = std::to_string(::getpid());
+  if (writable && (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))) {
+    Log::Warningf("Could not note the process in {}: {}", file.string(), std::strerror(errno));
+  }
+  return fd;
 }
 
 std::string SaveDataManager::CheckWorldName(std::string_view name) {
@@ -119,12 +165,21 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
     if (!IsDirectory(worldDirectory)) {
       throw std::runtime_error(fmt::format("World {} is not a folder", worldDirectory.string()));
     }
-    const std::string text = ReadWholeFile(worldInfoFile);
+    // The description is read before the world is locked, so a broken one leaves the
+    // folder exactly as it was; it is only ever replaced whole (by rename), so reading it
+    // while another game holds the world still gives one whole version.
+    const std::string text = ReadOwnFile(worldInfoFile, kMaxJsonFileBytes);
     WorldInfo stored;
     try {
       stored = ParseWorldInfo(text);
     } catch (const std::runtime_error& e) {
       throw std::runtime_error(fmt::format("World description {} is broken: {}", worldInfoFile.string(), e.what()));
+    }
+    AdoptLock(LockWorld(worldDirectory, info.name));
+    // Only the lock holder writes here, so a temporary file of a dead process is a
+    // leftover of a kill and would otherwise stay for good.
+    if (const int removed = RemoveStaleTemporaryFiles(worldDirectory); removed > 0) {
+      Log::Warningf("Removed {} temporary files that an earlier game left in {}", removed, worldDirectory.string());
     }
     worldDirectory_ = worldDirectory;
     worldInfoFile_ = worldInfoFile;
@@ -140,20 +195,36 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
     throw std::invalid_argument("World name is not valid UTF-8");
   }
   std::error_code error;
-  fs::create_directory(worldDirectory, error);
+  const bool created = fs::create_directory(worldDirectory, error);
   if (error) {
     throw std::runtime_error(fmt::format("Could not create world folder {}: {}", worldDirectory.string(), error.message()));
   }
+  int lock = -1;
   try {
+    // A game that made the same world a moment earlier holds it: this one is refused.
+    lock = LockWorld(worldDirectory, info.name);
     WriteFileAtomically(worldInfoFile, text);
   } catch (...) {
-    // A folder without its description would be refused at the next start; take it away again.
-    fs::remove(worldDirectory, error);
+    // A folder without its description would be refused at the next start; take it away
+    // again, if it is ours.
+    if (lock >= 0) ::close(lock);
+    if (created && lock >= 0) {
+      fs::remove(worldDirectory / kLockFileName, error);
+      fs::remove(worldDirectory, error);
+    } else if (created) {
+      fs::remove(worldDirectory, error);
+    }
     throw;
   }
+  AdoptLock(lock);
   worldDirectory_ = worldDirectory;
   worldInfoFile_ = worldInfoFile;
   return info;
+}
+
+void SaveDataManager::AdoptLock(int fd) {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = fd;
 }
 
 void SaveDataManager::StoreWorldInfo(const WorldInfo& info) {
@@ -193,8 +264,7 @@ void SaveDataManager::WriteThrough(const ChunkSaveData& saveData) const {
   const unsigned char record[kRecordBytes] = {c.x, c.y, c.z, c.b};
   const off_t offset = off_t((saveData.changes.size() - 1) * kRecordBytes);
   const off_t end = offset + off_t(kRecordBytes);
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error(fmt::format("Could not write {}: {}", file.string(), std::strerror(errno)));
+  const int fd = OpenOwnFile(file, O_RDWR | O_CREAT, "write");
   struct stat info {};
   const bool inStep = ::fstat(fd, &info) == 0 && info.st_size >= offset;
   // One 4-byte pwrite: a kill leaves it whole or absent. Stray bytes after it (a damaged
@@ -223,12 +293,9 @@ void SaveDataManager::WriteChunk(const fs::path& file, const ChunkSaveData& save
 }
 
 void SaveDataManager::ReadChunk(const fs::path& file, ChunkSaveData& saveData) {
-  // A folder opens as an empty stream; reading it as no changes would hide the damage.
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) {
-    throw std::runtime_error(fmt::format("Could not read {}: it is not a file", file.string()));
-  }
-  const std::string bytes = ReadWholeFile(file);
+  // A folder, a link or a device is refused: reading it as no changes would hide the
+  // damage, and writing the list back would reach outside the world.
+  const std::string bytes = ReadOwnFile(file, kMaxChunkFileBytes);
   const size_t records = bytes.size() / kRecordBytes;
   saveData.changes.reserve(saveData.changes.size() + records);
   for (size_t i = 0; i < records; ++i) {

@@ -28,11 +28,13 @@ class SaveDataManager {
   SaveDataManager(const SaveDataManager&) = delete;
   SaveDataManager& operator=(const SaveDataManager&) = delete;
 
-  // Opens the world named by info.name, or creates it and writes its Info.json. Returns
+  // Opens the world named by info.name, or creates it and writes its Info.json, and locks
+  // it for as long as this manager lives (a lock file in the world folder held through
+  // flock, so a killed game leaves no lock behind). Returns
   // the stored description (an existing world keeps its stored seed). Throws
   // std::invalid_argument for a name that is not a plain folder name and
-  // std::runtime_error naming the file for an unreadable or broken Info.json; neither
-  // touches the disk.
+  // std::runtime_error naming the file for an unreadable or broken Info.json, and naming
+  // the world when another process has it open; none of these changes the world.
   WorldInfo Initialize(const WorldInfo& info);
 
   // Rewrites Info.json of the open world (atomically). Used once to keep a seed that was
@@ -75,6 +77,10 @@ class SaveDataManager {
   }
 
  private:
+  static int LockWorld(const std::filesystem::path& worldDirectory, const std::string& name);
+  void AdoptLock(int fd);
+
+  int lockFd_ = -1;
   mutable int writeFailures_ = 0;
   mutable std::string lastWriteFailure_;
   struct WorldFolderTag {};

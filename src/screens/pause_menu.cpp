@@ -43,9 +43,9 @@ void PauseMenu::LoadSliders() {
   if (loaded_) return;
   loaded_ = true;
   const PreferenceStore& prefs = engine().prefs();
-  WalkSlider = prefs.GetFloat(kWalkKey);
-  RunSlider = prefs.GetFloat(kRunKey);
-  CameraSlider = prefs.GetFloat(kCameraKey);
+  WalkSlider = LoadPreference(prefs, kWalkingSpeedRange);
+  RunSlider = LoadPreference(prefs, kRunningSpeedRange);
+  CameraSlider = LoadPreference(prefs, kCameraSpeedRange);
 }
 
 void PauseMenu::StoreSliders() {
@@ -73,7 +73,11 @@ void PauseMenu::ChangeCamera(float value) {
 }
 
 // Leaving ends the game scene, whose game manager saves the changed chunks on its way out.
-void PauseMenu::ReloadTheScene() { engine().LoadScene(scene().buildIndex() - 1); }
+// Changes the disk would not take stop the leaving: the game manager asks the player.
+void PauseMenu::ReloadTheScene() {
+  if (GameManager::instance && !GameManager::instance->ReadyToLeave(GameManager::Leave::Menu)) return;
+  engine().LoadScene(scene().buildIndex() - 1);
+}
 
 void PauseMenu::Update() {
   ui::UiLayer* layer = screens::FrameUi(*this);

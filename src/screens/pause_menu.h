@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/preference_ranges.h"
 #include "platform/core/behaviour.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -32,9 +33,9 @@ class PauseMenu : public Behaviour {
   static constexpr std::string_view kRunKey = "RunningSpeed";
   static constexpr std::string_view kCameraKey = "CameraSpeed";
   // Forces and look speed a player can feel the difference across, default included.
-  static constexpr SliderRange kWalkRange{500, 10000, "%.0f"};
-  static constexpr SliderRange kRunRange{1000, 20000, "%.0f"};
-  static constexpr SliderRange kCameraRange{0.5f, 20, "%.1f"};
+  static constexpr SliderRange kWalkRange{kWalkingSpeedRange.min, kWalkingSpeedRange.max, "%.0f"};
+  static constexpr SliderRange kRunRange{kRunningSpeedRange.min, kRunningSpeedRange.max, "%.0f"};
+  static constexpr SliderRange kCameraRange{kCameraSpeedRange.min, kCameraSpeedRange.max, "%.1f"};
 
   void Start() override;
   void OnEnable() override;

@@ -33,10 +33,10 @@ std::string CheckNewWorldName(std::string_view name) {
 std::optional<std::string> ReadLastWorld(const std::filesystem::path& dataDir) {
   const auto file = dataDir / kLastWorldFileName;
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return std::nullopt;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return std::nullopt;
   std::string text;
   try {
-    text = ReadWholeFile(file);
+    text = ReadOwnFile(file, kMaxJsonFileBytes);
   } catch (const std::exception& e) {
     Log::Warningf("The last world played is not known: {}", e.what());
     return std::nullopt;

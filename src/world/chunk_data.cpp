@@ -1,7 +1,8 @@
 #include "world/chunk_data.h"
 
-#include <cassert>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
@@ -10,7 +11,7 @@
 namespace oak {
 namespace {
 
-[[maybe_unused]] bool InChunk(int x, int y, int z) {
+bool InChunk(int x, int y, int z) {
   return x >= 0 && x < kChunkSize && y >= 0 && y < kChunkHeight && z >= 0 && z < kChunkSize;
 }
 
@@ -99,7 +100,11 @@ void ChunkData::ReplaySavedChanges() {
 
 void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
   if (!chunkReady) throw std::runtime_error("Chunk has not finished loading");
-  assert(InChunk(x, y, z) && "Modify takes chunk-local coordinates");
+  // A real check in every build: a cell outside the chunk would write outside its arrays
+  // and store a record the next start skips.
+  if (!InChunk(x, y, z)) {
+    throw std::out_of_range(fmt::format("Cell ({}, {}, {}) is outside chunk {}", x, y, z, ToString(position)));
+  }
   uint8_t& highest = highestNonAirBlock[x * kChunkSize + z];
   Log::Debugf("Current highest block at {}x{} is {}", x, z, highest);
   saveData.changes.emplace_back(uint8_t(x), uint8_t(y), uint8_t(z), blockType);

@@ -239,14 +239,23 @@ void ChunkDataManager::Modify(Vec2i chunk, int x, int y, int z, BlockId blockTyp
   }
 }
 
-void ChunkDataManager::SaveAll() {
+std::vector<ChunkDataManager::SaveFailure> ChunkDataManager::SaveAll() {
   std::vector<Vec2i> dirty;
   for (const auto& [position, chunk] : data) {
     if (chunk->isDirty) dirty.push_back(position);
   }
   // Sorted so that the saves and their log lines come in the same order on every run.
   std::sort(dirty.begin(), dirty.end());
-  for (const Vec2i position : dirty) data.at(position)->Unload();
+  std::vector<SaveFailure> failures;
+  // One full disk must not cost the chunks after it their chance: each is tried.
+  for (const Vec2i position : dirty) {
+    try {
+      data.at(position)->Unload();
+    } catch (const std::exception& e) {
+      failures.push_back({position, e.what()});
+    }
+  }
+  return failures;
 }
 
 }  // namespace oak

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +31,13 @@ class ChunkDataManager {
 
   // Saves every dirty chunk's change list without dropping anything (scene end, quit,
   // the app sent to the background). Dirty chunks are written again at their unload.
-  void SaveAll();
+  // Every chunk is tried even when some fail; returns the ones that failed, in position
+  // order, each with its reason. Their changes stay in memory.
+  struct SaveFailure {
+    Vec2i position;
+    std::string reason;
+  };
+  std::vector<SaveFailure> SaveAll();
 
   std::unordered_map<Vec2i, std::unique_ptr<ChunkData>> data;
   std::vector<Vec2i> loadQueue;

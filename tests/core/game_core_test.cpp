@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "platform/services/services.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
+#include "world/world_border.h"
 
 namespace oak {
 namespace {
@@ -84,9 +88,13 @@ TEST(WorldFacadeTest, WorldToChunkUsesTheFloor) {
     int32_t world, chunk, local;
   };
   for (const Case c : {Case{-1, -1, 15}, Case{-16, -1, 0}, Case{-17, -2, 15}, Case{16, 1, 0}, Case{15, 0, 15},
-                       Case{0, 0, 0}, Case{-1000001, -62501, 15}}) {
+                       Case{0, 0, 0}, Case{-1000001, -62501, 15},
+                       // Beyond 2^24 a float no longer holds every integer: exact all the same.
+                       Case{16777231, 1048576, 15}, Case{-16777231, -1048577, 1},
+                       Case{2147483647, 134217727, 15}, Case{-2147483647 - 1, -134217728, 0}}) {
     EXPECT_EQ(World::ToChunk(c.world), c.chunk) << c.world;
-    EXPECT_EQ(c.world - 16 * World::ToChunk(c.world), c.local) << c.world;
+    EXPECT_EQ(int64_t(c.world) - 16 * int64_t(World::ToChunk(c.world)), c.local) << c.world;
+    EXPECT_EQ(BlockToCell(c.world), c.local) << c.world;
   }
 }
 
@@ -110,6 +118,55 @@ TEST(WorldFacadeTest, HeightsOutsideTheWorldAreRefusedWithAWarning) {
   EXPECT_EQ(game.world().GetBlock(0, 0, 0), BlockTypes::BEDROCK);
   EXPECT_NO_THROW(game.world().GetBlock(-1, 255, -1));
   EXPECT_THROW(game.world().GetBlock(100000, 70, 0), std::runtime_error);  // no mesh there
+}
+
+TEST(WorldFacadeTest, BlocksBeyondTheBorderAreRefusedWithAWarning) {
+  GameCore game;
+  ASSERT_TRUE(game.Started());
+  LogCapture log;
+  for (const auto& [x, z] : {std::pair{kWorldBorder, 0}, std::pair{0, -kWorldBorder - 1}, std::pair{-2147483647 - 1, 0}}) {
+    EXPECT_EQ(game.world().GetBlock(x, 70, z), BlockTypes::AIR);
+    EXPECT_FALSE(game.world().Modify(x, 70, z, BlockTypes::STONE));
+  }
+  EXPECT_EQ(log.Count("This is outside the world border"), 6);
+}
+
+// A second game on a world already open is refused by the world's name, shown the reason
+// and offered the menu; headless (as here) the reason ends the game as a failure.
+TEST(GameManagerTest, AWorldOpenElsewhereOrBrokenIsReportedAndEndsAHeadlessGame) {
+  const auto dataDir = std::filesystem::temp_directory_path() / ("oak_core_open_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  {
+    GameCore first(dataDir);
+    ASSERT_TRUE(first.Started());
+    GameCore second(dataDir);
+    second.driver().Step(3);
+    EXPECT_NE(second.manager().openFailure.find("World \"Core\" could not be opened: World \"Core\" is already open"),
+              std::string::npos)
+        << second.manager().openFailure;
+    EXPECT_TRUE(second.driver().engine().quitRequested());
+    ASSERT_EQ(second.driver().engine().failures().size(), 1u);
+    EXPECT_EQ(second.driver().engine().failures()[0], second.manager().openFailure);
+    EXPECT_FALSE(second.world().initialized);
+  }
+  std::ofstream(dataDir / "Worlds/Core/Info.json") << "{broken";
+  {
+    GameCore broken(dataDir);
+    broken.driver().Step(3);
+    EXPECT_NE(broken.manager().openFailure.find("is broken"), std::string::npos) << broken.manager().openFailure;
+    EXPECT_TRUE(broken.driver().engine().quitRequested());
+  }
+  std::filesystem::remove_all(dataDir);
+}
+
+TEST(GameManagerTest, APictureNeverReplacesAnOlderOneOfTheSameMoment) {
+  const auto folder = std::filesystem::temp_directory_path() / ("oak_pictures_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(GameManager::PicturePath(folder, 42), folder / "42.png");
+  std::ofstream(folder / "42.png") << "older";
+  std::ofstream(folder / "42-1.png") << "older still";
+  EXPECT_EQ(GameManager::PicturePath(folder, 42), folder / "42-2.png");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(GameManagerTest, StartUpOrderAndItsEnd) {

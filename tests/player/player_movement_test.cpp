@@ -132,18 +132,24 @@ TEST_F(PlayerMovementTest, FirstStartWritesDefaultSpeedsAndQuitStoresThem) {
   EXPECT_EQ(prefs.GetFloat("CameraSpeed"), 3);
 }
 
-TEST_F(PlayerMovementTest, OnlyAMissingWalkingSpeedBringsTheDefaults) {
+// Stored speeds are clamped to the pause sliders' ranges, one by one; a missing one takes
+// its default rather than 0, and only a missing walking speed writes the defaults.
+TEST_F(PlayerMovementTest, StoredSpeedsAreClampedToTheirSlidersAndMissingOnesDefault) {
   driver = std::make_unique<FrameDriver>(FrameDriverOptions{.persistPreferences = false});
-  driver->engine().prefs().SetFloat("WalkingSpeed", 1234);
+  PreferenceStore& prefs = driver->engine().prefs();
+  prefs.SetFloat("WalkingSpeed", 3e38f);
+  prefs.SetFloat("CameraSpeed", -4);
   driver->RegisterScene("Test", 0, [this](Scene& scene) {
     player = &scene.Add<Player>();
     player->setup.mainCamera = &camera;
   });
   driver->LoadScene("Test");
   driver->Step();
-  EXPECT_EQ(player->setup.walkForce, 1234);
-  EXPECT_EQ(player->setup.runForce, 0);
-  EXPECT_EQ(player->CameraRotationSpeed, 0);
+  EXPECT_EQ(player->setup.walkForce, 10000);
+  EXPECT_EQ(player->setup.runForce, 7000);
+  EXPECT_EQ(player->CameraRotationSpeed, 0.5f);
+  EXPECT_FALSE(prefs.HasKey("RunningSpeed"));
+  EXPECT_EQ(prefs.GetFloat("WalkingSpeed"), 3e38f);  // kept as stored until the player stores one
 }
 
 TEST_F(PlayerMovementTest, BodyHoldsStillDuringStartupThenFalls) {

@@ -1,19 +1,21 @@
-// change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA
+// change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA [--none-left]
 // Checks a world folder against the journal of edits a scripted run accepted: per chunk, the
 // journalled edits must appear in the chunk's change file in the same order. A file may hold
 // at most MAX_EXTRA records beyond them in all (an edit written just before a kill, before
-// its journal line). Prints the counts; exit 1 on a missing edit, 2 on bad arguments.
-#include <cmath>
+// its journal line). A partial record is always a failure; with --none-left (after a clean
+// run) so is a temporary file. Prints the counts; exit 1 on a failure, 2 on bad arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
+#include "world/world_border.h"
 
 namespace fs = std::filesystem;
 using oak::ChunkSaveData;
@@ -21,15 +23,14 @@ using oak::Vec2i;
 
 namespace {
 
-int32_t ToChunk(int32_t coordinate) { return int32_t(std::floor(float(coordinate) * 0.0625f)); }
-
 std::map<Vec2i, std::vector<ChunkSaveData::C>> ReadJournal(const fs::path& journal, long& edits) {
   std::map<Vec2i, std::vector<ChunkSaveData::C>> byChunk;
   std::ifstream in(journal);
   long long x, y, z, b, frame;
   while (in >> x >> y >> z >> b >> frame) {
-    const Vec2i chunk(ToChunk(int32_t(x)), ToChunk(int32_t(z)));
-    byChunk[chunk].emplace_back(uint8_t(x - 16 * chunk.x), uint8_t(y), uint8_t(z - 16 * chunk.y), uint8_t(b));
+    const Vec2i chunk(oak::BlockToChunk(int32_t(x)), oak::BlockToChunk(int32_t(z)));
+    byChunk[chunk].emplace_back(uint8_t(oak::BlockToCell(int32_t(x))), uint8_t(y), uint8_t(oak::BlockToCell(int32_t(z))),
+                                uint8_t(b));
     ++edits;
   }
   return byChunk;
@@ -38,8 +39,9 @@ std::map<Vec2i, std::vector<ChunkSaveData::C>> ReadJournal(const fs::path& journ
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA\n");
+  const bool noneLeft = argc == 5 && std::string_view(argv[4]) == "--none-left";
+  if (argc != 4 && !noneLeft) {
+    std::fprintf(stderr, "usage: change_log_check WORLD_FOLDER JOURNAL MAX_EXTRA [--none-left]\n");
     return 2;
   }
   const fs::path world(argv[1]);
@@ -69,5 +71,5 @@ int main(int argc, char** argv) {
   }
   std::printf("%ld edits checked, %ld missing, %ld extra records, %ld files with a partial record, %ld temporary files\n",
               edits, missing, extra, torn, temporary);
-  return missing == 0 && extra <= maxExtra ? 0 : 1;
+  return missing == 0 && extra <= maxExtra && torn == 0 && (!noneLeft || temporary == 0) ? 0 : 1;
 }

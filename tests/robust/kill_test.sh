@@ -41,5 +41,6 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 "$oakstone" --headless --scene Game --frames 30 --after-startup \
   --data-dir "$work/data" --world Kill --seed 777 >"$work/final.log" 2>&1 || { cat "$work/final.log" >&2; exit 1; }
-"$check" "$world" "$work/journal" "$rounds"
+# The clean run removes what the kills left half-written: nothing temporary may remain.
+"$check" "$world" "$work/journal" "$rounds" --none-left
 echo "$rounds kills survived"

@@ -6,7 +6,9 @@
 # object idle or built, 4 x renderDistance^2 in all), chunks were loaded and unloaded, the
 # program ended cleanly (under the sanitizers that includes LeakSanitizer's exit check), and
 # resident memory stayed within 1.6 times what it was after the first minutes of flight
-# (3 minutes for runs of 10 minutes or more, else 1).
+# (3 minutes for runs of 10 minutes or more, else 1). SOAK_WINDOW=1 draws in a real window
+# under Xvfb with the real renderer instead of running headless (frames are then as long as
+# they take, so MINUTES count frames of 1/60 s all the same).
 set -euo pipefail
 oakstone=$1 minutes=$2 back=${3:-$(awk -v m="$2" 'BEGIN { print m / 4 }')}
 work=$(mktemp -d)
@@ -16,7 +18,12 @@ turn=$(awk -v m="$minutes" 'BEGIN { printf "%d", m * 3600 }')
 frames=$(awk -v m="$minutes" -v b="$back" 'BEGIN { printf "%d", (m + b) * 3600 }')
 printf 'fly 20 %s\npool-check\nreport %s\n' "$turn" "$work/report" >"$work/script"
 start=$(date +%s)
-OAK_TEST_SCRIPT="$work/script" "$oakstone" --headless --scene Game --frames "$frames" --after-startup \
+if [[ "${SOAK_WINDOW:-0}" == 1 ]]; then
+  run=(xvfb-run -a -s "-screen 0 1280x720x24" "$oakstone")
+else
+  run=("$oakstone" --headless)
+fi
+OAK_TEST_SCRIPT="$work/script" "${run[@]}" --scene Game --frames "$frames" --after-startup \
   --data-dir "$work/data" --world Soak --seed 20240601 >"$work/log" 2>&1 || {
   echo "soak: the game failed" >&2
   tail -n 40 "$work/log" >&2

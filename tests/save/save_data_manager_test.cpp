@@ -1,7 +1,11 @@
 #include "save/save_data_manager.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +66,7 @@ TEST_F(SaveDataManagerTest, NewWorldStoresCompactDescriptionAndSeedZero) {
 
 TEST_F(SaveDataManagerTest, ExistingWorldKeepsItsStoredSeed) {
   manager->Initialize({"Meadow", -2147483647 - 1});
+  manager.reset();  // the world stays locked while a manager holds it
   LogCapture log;
   SaveDataManager reopened(dataDir);
   EXPECT_EQ(reopened.Initialize({"Meadow", 99}), (WorldInfo{"Meadow", -2147483647 - 1}));
@@ -72,7 +77,135 @@ TEST_F(SaveDataManagerTest, ExistingWorldKeepsItsStoredSeed) {
 TEST_F(SaveDataManagerTest, StoreWorldInfoRewritesTheDescription) {
   manager->Initialize({"Meadow", 0});
   manager->StoreWorldInfo({"Meadow", 2147483647});
+  manager.reset();
   EXPECT_EQ(SaveDataManager(dataDir).Initialize({"Meadow", 0}).seed, 2147483647);
+}
+
+// A child process stands for a second game: it opens the world, says so through a pipe
+// and waits to be killed.
+pid_t OpenInChild(const fs::path& dataDir, const std::string& name) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    try {
+      SaveDataManager other(dataDir);
+      other.Initialize({name, 4});
+      (void)!::write(ready[1], "y", 1);
+      ::pause();  // holding the world
+    } catch (...) {
+      (void)!::write(ready[1], "n", 1);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char answer = 0;
+  const bool opened = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+  ::close(ready[0]);
+  if (!opened && child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+TEST_F(SaveDataManagerTest, AWorldOpenInAnotherProcessIsRefusedByNameUntilThatProcessDies) {
+  manager->Initialize({"Shared", 4});
+  manager.reset();
+  const pid_t other = OpenInChild(dataDir, "Shared");
+  ASSERT_GT(other, 0);
+  manager = std::make_unique<SaveDataManager>(dataDir);
+  try {
+    manager->Initialize({"Shared", 4});
+    ADD_FAILURE() << "a second opener was let in";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("World \"Shared\" is already open in another game (process " +
+                                         std::to_string(other) + ")"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(manager->worldDirectory().empty());
+  // Killed, it leaves its lock file behind; the lock itself went with the process.
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_TRUE(fs::exists(dataDir / "Worlds/Shared/session.lock"));
+  EXPECT_EQ(manager->Initialize({"Shared", 9}).seed, 4);
+  // In one process too, a second manager is a second opener.
+  SaveDataManager second(dataDir);
+  EXPECT_THROW(second.Initialize({"Shared", 4}), std::runtime_error);
+}
+
+TEST_F(SaveDataManagerTest, TemporaryFilesOfDeadProcessesAreRemovedAtOpenAndLiveOnesKept) {
+  manager->Initialize({"W", 1});
+  manager.reset();
+  const fs::path world = dataDir / "Worlds/W";
+  const pid_t live = ::getppid();
+  WriteBytes(world / "R.0.0.bin.tmp999999999", "torn");  // above any pid the kernel hands out
+  WriteBytes(world / ("R.1.0.bin.tmp" + std::to_string(live)), "busy");
+  WriteBytes(world / "R.2.0.bin.tmpx", "not ours");
+  manager = std::make_unique<SaveDataManager>(dataDir);
+  manager->Initialize({"W", 1});
+  EXPECT_FALSE(fs::exists(world / "R.0.0.bin.tmp999999999"));
+  EXPECT_TRUE(fs::exists(world / ("R.1.0.bin.tmp" + std::to_string(live))));
+  EXPECT_TRUE(fs::exists(world / "R.2.0.bin.tmpx"));
+}
+
+TEST_F(SaveDataManagerTest, LinksAndSpecialFilesInTheWorldAreNeitherReadNorWrittenThrough) {
+  manager->Initialize({"W", 1});
+  const fs::path world = dataDir / "Worlds/W";
+  const fs::path outside = dataDir / "outside.bin";
+  WriteBytes(outside, "abcd");
+  fs::create_symlink(outside, world / "R.0.0.bin");
+  fs::create_hard_link(outside, world / "R.1.0.bin");
+  ASSERT_EQ(::mkfifo((world / "R.2.0.bin").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", world / "R.3.0.bin");
+  ChunkSaveData change({0, 0});
+  change.changes = {{1, 2, 3, 4}};
+  for (int x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_THROW(manager->Load({x, 0}), std::runtime_error);
+    change.position = {x, 0};
+    EXPECT_THROW(manager->WriteThrough(change), std::runtime_error);
+  }
+  EXPECT_EQ(ReadWholeFile(outside), "abcd");
+  // The atomic rewrite replaces the link itself, never its target.
+  manager->Save(change);
+  EXPECT_EQ(ReadWholeFile(outside), "abcd");
+  EXPECT_FALSE(fs::is_symlink(world / "R.3.0.bin"));
+}
+
+TEST_F(SaveDataManagerTest, OversizedChunkFileIsRefusedBeforeItIsRead) {
+  manager->Initialize({"W", 1});
+  const fs::path file = dataDir / "Worlds/W/R.0.0.bin";
+  WriteBytes(file, "");
+  fs::resize_file(file, uint64_t(2) << 30);  // sparse: no disk is used
+  try {
+    manager->Load({0, 0});
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SaveDataManagerTest, SymlinkedWorldsFolderChosenByTheUserIsFollowed) {
+  const fs::path real = dataDir.string() + "_real";
+  fs::create_directories(real / "Worlds");
+  const fs::path linked = dataDir.string() + "_linked";
+  fs::create_directories(linked);
+  fs::create_directory_symlink(real / "Worlds", linked / "Worlds");
+  {
+    SaveDataManager viaLink(linked);
+    viaLink.Initialize({"W", 3});
+    ChunkSaveData change({0, 0});
+    change.changes = {{1, 2, 3, 4}};
+    viaLink.WriteThrough(change);
+    EXPECT_EQ(viaLink.Load({0, 0}).changes.size(), 1u);
+  }
+  EXPECT_EQ(fs::file_size(real / "Worlds/W/R.0.0.bin"), 4u);
+  fs::remove_all(real);
+  fs::remove_all(linked);
 }
 
 struct BadName {
@@ -196,8 +329,11 @@ TEST_F(SaveDataManagerTest, SaveWritesWholeListAndLoadReadsItBackInOrder) {
 TEST_F(SaveDataManagerTest, ChunkWithoutFileLoadsEmptyAndWritesNothing) {
   manager->Initialize({"W", 1});
   EXPECT_TRUE(manager->Load({5, 5}).changes.empty());
-  std::vector<fs::path> expected{dataDir / "Worlds/W", dataDir / "Worlds/W/Info.json"};
-  EXPECT_EQ(WorldsFolderEntries(), expected);
+  std::vector<fs::path> entries = WorldsFolderEntries();
+  std::sort(entries.begin(), entries.end());
+  const std::vector<fs::path> expected{dataDir / "Worlds/W", dataDir / "Worlds/W/Info.json",
+                                       dataDir / "Worlds/W/session.lock"};
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(SaveDataManagerTest, TrailingPartialRecordIsIgnoredWithOneWarning) {

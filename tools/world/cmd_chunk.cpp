@@ -99,8 +99,8 @@ void AddChunkCommand(CLI::App& app) {
   auto args = std::make_shared<ChunkArgs>();
   CLI::App* cmd = app.add_subcommand("chunk", "Write one chunk's 65,536 block ids ([x][y][z], z fastest)");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
-  cmd->add_option("CX", args->cx, "Chunk x")->required();
-  cmd->add_option("CZ", args->cz, "Chunk z")->required();
+  cmd->add_option("CX", args->cx, "Chunk x")->required()->check(ChunkInsideBorder());
+  cmd->add_option("CZ", args->cz, "Chunk z")->required()->check(ChunkInsideBorder());
   cmd->add_option("--stage", args->stage, "terrain, details (after structures) or loaded (and saved changes)")
       ->required()
       ->check(CLI::IsMember({"terrain", "details", "loaded"}));
@@ -111,8 +111,8 @@ void AddChunkCommand(CLI::App& app) {
   auto hargs = std::make_shared<ChunkArgs>();
   CLI::App* heights = app.add_subcommand("heights", "Print one chunk's 16 x 16 highest-block map ([x][z], z fastest)");
   heights->add_option("SEED", hargs->seed, "World seed (32-bit)")->required();
-  heights->add_option("CX", hargs->cx, "Chunk x")->required();
-  heights->add_option("CZ", hargs->cz, "Chunk z")->required();
+  heights->add_option("CX", hargs->cx, "Chunk x")->required()->check(ChunkInsideBorder());
+  heights->add_option("CZ", hargs->cz, "Chunk z")->required()->check(ChunkInsideBorder());
   heights->add_option("--world-dir", hargs->worldDir, "World folder whose saved changes are replayed");
   heights->callback([hargs] { RunHeights(*hargs); });
 }
@@ -205,7 +205,7 @@ void AddMapCommand(CLI::App& app) {
   auto args = std::make_shared<MapArgs>();
   CLI::App* cmd = app.add_subcommand("map", "Write a top-down PNG of an area: one pixel per column, by top block and height");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
-  cmd->add_option("--center", args->center, "Centre chunk CX CZ")->expected(2)->required();
+  cmd->add_option("--center", args->center, "Centre chunk CX CZ")->expected(2)->required()->check(ChunkInsideBorder());
   cmd->add_option("--radius", args->radius, "Chunks on each side of the centre")->required();
   cmd->add_option("--out", args->out, "Output PNG file")->required();
   cmd->callback([args] { RunMap(*args); });
@@ -243,7 +243,7 @@ void AddBenchCommand(CLI::App& app) {
   auto args = std::make_shared<BenchArgs>();
   CLI::App* cmd = app.add_subcommand("bench", "Generate N chunks' terrain; print the median and total milliseconds");
   cmd->add_option("--seed", args->seed, "World seed (32-bit)")->required();
-  cmd->add_option("--chunks", args->chunks, "Number of chunks")->required();
+  cmd->add_option("--chunks", args->chunks, "Number of chunks")->required()->check(CLI::Range(1, kMaxBenchChunks));
   cmd->callback([args] { RunBench(*args); });
 }
 

@@ -85,8 +85,8 @@ void AddMeshCommand(CLI::App& app) {
   auto args = std::make_shared<MeshArgs>();
   CLI::App* cmd = app.add_subcommand("mesh", "Write one chunk's built mesh (positions, normals, uvs, colours, indices)");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
-  cmd->add_option("CX", args->cx, "Chunk x")->required();
-  cmd->add_option("CZ", args->cz, "Chunk z")->required();
+  cmd->add_option("CX", args->cx, "Chunk x")->required()->check(ChunkInsideBorder());
+  cmd->add_option("CZ", args->cz, "Chunk z")->required()->check(ChunkInsideBorder());
   cmd->add_option("--world-dir", args->worldDir, "World folder whose saved changes are replayed (R.{x}.{z}.bin)");
   cmd->add_option("--out", args->out, "Output file")->required();
   cmd->footer(kLayout);

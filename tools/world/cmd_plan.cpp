@@ -37,8 +37,8 @@ void AddPlanCommand(CLI::App& app) {
   auto args = std::make_shared<PlanArgs>();
   CLI::App* plan = app.add_subcommand("plan", "Print a chunk's structure plan: TYPE x y z seed, one a line");
   plan->add_option("SEED", args->seed, "World seed (32-bit)")->required();
-  plan->add_option("CX", args->cx, "Chunk x")->required();
-  plan->add_option("CZ", args->cz, "Chunk z")->required();
+  plan->add_option("CX", args->cx, "Chunk x")->required()->check(ChunkInsideBorder());
+  plan->add_option("CZ", args->cz, "Chunk z")->required()->check(ChunkInsideBorder());
   plan->callback([args] { RunPlan(*args); });
 }
 

@@ -67,7 +67,7 @@ void AddRngCommand(CLI::App& app) {
   auto bytes = std::make_shared<bool>(false);
   CLI::App* cmd = app.add_subcommand("rng", "Print COUNT draws of the seeded random generator, one per line");
   cmd->add_option("SEED", args->seed, "32-bit signed seed")->required();
-  cmd->add_option("COUNT", args->count, "number of draws")->required()->check(CLI::NonNegativeNumber);
+  cmd->add_option("COUNT", args->count, "number of draws")->required()->check(CLI::Range(int64_t(0), kMaxCount));
   CLI::Option* below = cmd->add_option("--below", args->below, "draw values in [0, N)");
   CLI::Option* range = cmd->add_option("--range", args->range, "draw values in [A, B)")->expected(2);
   CLI::Option* fill = cmd->add_flag("--bytes", *bytes, "print COUNT bytes of one byte-array fill");

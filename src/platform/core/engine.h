@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/input.h"
 #include "platform/core/preferences.h"
@@ -85,6 +86,12 @@ class Engine {
 
   // Asks the loop to stop after the current frame; Shutdown runs the quit moments.
   void Quit() { quitRequested_ = true; }
+  // Takes back a quit request before the loop acted on it.
+  void CancelQuit() { quitRequested_ = false; }
+  // Problems the game could not mend and that must outlive it (a world that would not
+  // open, changes that could not be saved): the app prints them and exits non-zero.
+  void ReportFailure(std::string message) { failures_.push_back(std::move(message)); }
+  const std::vector<std::string>& failures() const { return failures_; }
   bool quitRequested() const { return quitRequested_; }
   // Runs OnApplicationQuit of every active behaviour, then destroys the scene
   // (OnDisable, OnDestroy). Idempotent; called from inside a frame it takes effect when
@@ -122,6 +129,7 @@ class Engine {
   std::map<int, SceneEntry> scenesByIndex_;
   std::unique_ptr<Scene> scene_;
   std::optional<int> pendingScene_;
+  std::vector<std::string> failures_;
   bool quitRequested_ = false;
   bool shutDown_ = false;
   bool inFrame_ = false;

@@ -1,5 +1,6 @@
 #include "platform/core/preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -34,15 +35,38 @@ const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;
   std::error_code error;
-  if (!std::filesystem::exists(file_, error) && !error) return;  // first run: nothing stored yet
+  // symlink_status: a link at the name is reported below, not taken for a first run.
+  if (std::filesystem::symlink_status(file_, error).type() == std::filesystem::file_type::not_found) return;
+  // The file stays as it is until a value is stored, so a hand-edited file with a typo
+  // can still be mended.
   try {
-    values_ = Parse(ReadWholeFile(file_));
+    std::vector<std::pair<std::string, std::string>> refused;
+    values_ = ParseEach(ReadOwnFile(file_, kMaxJsonFileBytes), refused);
+    for (const auto& [key, reason] : refused) {
+      Log::Warningf("Preference \"{}\" in {} is ignored: {}", key, file_.string(), reason);
+      unreadable_.insert(key);
+    }
+    damaged_ = !refused.empty();
   } catch (const std::exception& e) {
-    // The file stays as it is until a value is stored, so a hand-edited file with a typo
-    // can still be mended.
     Log::Warningf("Preferences in {} could not be read and are ignored: {}", file_.string(), e.what());
     values_.clear();
+    damaged_ = true;
   }
+}
+
+float PreferenceStore::GetFloatInRange(std::string_view key, float min, float max, float defaultValue) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) {
+    if (unreadable_.count(key) != 0 && warned_.emplace(key).second) {
+      Log::Warningf("Preference \"{}\" uses its default {}", key, defaultValue);
+    }
+    return defaultValue;
+  }
+  const float clamped = std::clamp(it->second, min, max);
+  if (clamped != it->second && warned_.emplace(key).second) {
+    Log::Warningf("Preference \"{}\" = {} is outside [{}, {}]; {} is used", key, it->second, min, max, clamped);
+  }
+  return clamped;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -76,14 +100,28 @@ void PreferenceStore::Write() const {
   }
 }
 
-std::map<std::string, float, std::less<>> PreferenceStore::Parse(std::string_view text) {
+PreferenceStore::Values PreferenceStore::Parse(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> refused;
+  Values values = ParseEach(text, refused);
+  if (!refused.empty())
+    throw std::runtime_error(fmt::format("the value of \"{}\" {}", refused.front().first, refused.front().second));
+  return values;
+}
+
+PreferenceStore::Values PreferenceStore::ParseEach(std::string_view text,
+                                                   std::vector<std::pair<std::string, std::string>>& refused) {
   const nlohmann::json json = ParseJsonObject(text);
-  std::map<std::string, float, std::less<>> values;
+  Values values;
   for (const auto& [key, value] : json.items()) {
-    if (!value.is_number()) throw std::runtime_error(fmt::format("the value of \"{}\" is not a number", key));
+    if (!value.is_number()) {
+      refused.emplace_back(key, "is not a number");
+      continue;
+    }
     const double number = value.get<double>();
-    if (!(std::fabs(number) < kFloatOverflow))
-      throw std::runtime_error(fmt::format("the value of \"{}\" is out of range", key));
+    if (!(std::fabs(number) < kFloatOverflow)) {
+      refused.emplace_back(key, "is out of range");
+      continue;
+    }
     values.emplace(key, float(number));
   }
   return values;

@@ -40,6 +40,8 @@ class Window {
   // frames after (see EventsForOneFrame). Returns false once the window was closed or the
   // program was asked to quit.
   bool PollEvents(Input& input);
+  // Takes back a close request, for a game that must ask the player something first.
+  void CancelQuit() { quit_ = false; }
   // Relative mouse mode and cursor visibility follow what the game asked of `input`.
   void ApplyCursor(const Input& input);
   void Swap();

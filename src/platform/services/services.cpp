@@ -1,7 +1,6 @@
 #include "platform/services/services.h"
 
 #include <chrono>
-#include <fstream>
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -11,28 +10,37 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 
 namespace oak {
 
 bool IsWebUrl(const std::string& url) {
-  const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  if (!scheme) return false;
+  constexpr std::string_view kScheme = "https://";
+  // Long enough for any real page; a megabyte address is a mistake or an attack.
+  constexpr size_t kMaxUrlBytes = 2048;
+  if (url.size() > kMaxUrlBytes || url.rfind(kScheme, 0) != 0) return false;
+  // Printable ASCII only: no blanks or control characters, and no bytes of other scripts,
+  // among them the direction marks that make an address read as another.
   for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
+    if (c <= 0x20 || c >= 0x7F) return false;
+  const size_t hostEnd = url.find_first_of("/?#", kScheme.size());
+  const std::string_view host = std::string_view(url).substr(kScheme.size(), hostEnd - kScheme.size());
+  if (host.empty() || host.front() == ':' || host.front() == '.') return false;
+  // No user part: "https://bank.example@other.example" opens other.example.
+  return host.find('@') == std::string_view::npos;
 }
 
 ServiceUrls LoadServiceUrls(const std::filesystem::path& file) {
   ServiceUrls urls;
-  std::ifstream in(file);
-  if (!in) return urls;
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return urls;
   try {
-    const auto json = nlohmann::json::parse(in);
+    const auto json = nlohmann::json::parse(ReadOwnFile(file, kMaxJsonFileBytes));
     const auto take = [&](const char* key, std::string& target) {
       if (!json.contains(key)) return;
       if (!json[key].is_string() || !IsWebUrl(json[key].get<std::string>())) {
-        Log::Warningf("{}: \"{}\" is not an http(s) URL; using the default", file.string(), key);
+        Log::Warningf("{}: \"{}\" is not an https address with a host; using the default", file.string(), key);
         return;
       }
       target = json[key].get<std::string>();
@@ -77,7 +85,7 @@ void DesktopServices::QuitApplication() {
 
 void DesktopServices::Open(const std::string& url) {
   if (!IsWebUrl(url)) {
-    Log::Warningf("Refusing to open \"{}\": not an http(s) URL", url);
+    Log::Warningf("Refusing to open \"{}\": not an https address with a host", url);
     return;
   }
   if (!openUrl_(url)) Log::Warningf("Could not open {}", url);

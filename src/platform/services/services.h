@@ -34,9 +34,11 @@ struct ServiceUrls {
 };
 
 // Reads {"privacyPolicy": ..., "customerService": ..., "moreGames": ...} from file; missing
-// file or members keep the defaults; a member that is not an http(s) URL is refused with a
-// warning (a settings file must not make the game open arbitrary programs or files).
+// file or members keep the defaults; a member that IsWebUrl refuses is refused with a
+// warning (a settings file must not make the game open arbitrary programs or files). The
+// file is read as a file of the data folder: no links, no FIFOs, at most 1 MiB.
 ServiceUrls LoadServiceUrls(const std::filesystem::path& file);
+// An https address with a host and no user part, at most 2048 bytes of printable ASCII.
 bool IsWebUrl(const std::string& url);
 
 // True when some network interface other than loopback is up and has an address.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 
@@ -52,26 +54,67 @@ TEST_F(PreferencesTest, RoundTripAndMissingKeys) {
 }
 
 TEST_F(PreferencesTest, BadFileWarnsOnceAndIsKeptUntilAStore) {
-  const std::string bad[] = {
-      "{\"WalkSpeed\": 2.5",           // cut short
-      "[1, 2]",                        // not an object
-      "{\"WalkSpeed\": \"fast\"}",     // not a number
-      "{\"WalkSpeed\": 3.4028236e38}",  // rounds to an infinite float
-      std::string("\x00\xff\x10", 3),  // binary junk
-      "",
+  const struct {
+    std::string text;
+    const char* warning;
+  } bad[] = {
+      {"{\"WalkSpeed\": 2.5", "could not be read"},               // cut short
+      {"[1, 2]", "could not be read"},                            // not an object
+      {"{\"WalkSpeed\": \"fast\"}", "is ignored: is not a number"},  // one value only
+      {"{\"WalkSpeed\": 3.4028236e38}", "is ignored: is out of range"},  // rounds to an infinite float
+      {std::string("\x00\xff\x10", 3), "could not be read"},       // binary junk
+      {"", "could not be read"},
   };
-  for (const std::string& text : bad) {
+  for (const auto& [text, warning] : bad) {
     WriteRaw(text);
     LogCapture log;
     PreferenceStore store(file);
     EXPECT_EQ(log.lines().size(), 1u) << text;
-    EXPECT_EQ(log.CountContaining("could not be read"), 1) << text;
+    EXPECT_EQ(log.CountContaining(warning), 1) << text;
+    EXPECT_TRUE(store.damaged()) << text;
     EXPECT_FALSE(store.HasKey("WalkSpeed")) << text;
     EXPECT_EQ(store.GetFloat("WalkSpeed"), 0.0f);
     EXPECT_EQ(ReadWholeFile(file), text);
     store.SetFloat("RunSpeed", 4.0f);
     EXPECT_EQ(PreferenceStore::Parse(ReadWholeFile(file)).at("RunSpeed"), 4.0f);
   }
+}
+
+// One bad value costs only itself: the others are kept, it reads as its default, a value
+// beyond its range is clamped, each warned of once, and the file stays as it was.
+TEST_F(PreferencesTest, ValuesAreClampedToTheirRangeOneByOne) {
+  const std::string text =
+      R"({"WalkingSpeed": 3e38, "RunningSpeed": "fast", "CameraSpeed": -2, "Other": 7, "Zero": 0})";
+  WriteRaw(text);
+  LogCapture log;
+  const PreferenceStore store(file);
+  EXPECT_EQ(store.GetFloatInRange("WalkingSpeed", 500, 10000, 3000), 10000);
+  EXPECT_EQ(store.GetFloatInRange("RunningSpeed", 1000, 20000, 7000), 7000);
+  EXPECT_EQ(store.GetFloatInRange("CameraSpeed", 0.5f, 20, 5), 0.5f);
+  EXPECT_EQ(store.GetFloatInRange("Zero", 1, 2, 1.5f), 1);
+  EXPECT_EQ(store.GetFloatInRange("Other", 0, 10, 1), 7);
+  EXPECT_EQ(store.GetFloatInRange("Missing", 0, 10, 4), 4);
+  EXPECT_EQ(store.GetFloatInRange("WalkingSpeed", 500, 10000, 3000), 10000);
+  EXPECT_EQ(log.CountContaining("\"WalkingSpeed\" = 3e+38 is outside [500, 10000]; 10000 is used"), 1);
+  EXPECT_EQ(log.CountContaining("\"RunningSpeed\""), 2);  // ignored at reading, then its default
+  EXPECT_EQ(log.CountContaining("\"CameraSpeed\""), 1);
+  EXPECT_EQ(log.CountContaining("Other"), 0);
+  EXPECT_EQ(log.CountContaining("Missing"), 0);
+  EXPECT_EQ(ReadWholeFile(file), text);
+}
+
+TEST_F(PreferencesTest, AFifoOrAnEndlessFileIsRefusedWithoutHanging) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  {
+    LogCapture log;
+    EXPECT_TRUE(PreferenceStore(file).damaged());
+    EXPECT_EQ(log.CountContaining("not a regular file"), 1);
+  }
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink("/dev/zero", file);
+  LogCapture log;
+  EXPECT_TRUE(PreferenceStore(file).damaged());
+  EXPECT_EQ(log.CountContaining("symbolic link"), 1);
 }
 
 TEST_F(PreferencesTest, RefusesValuesJsonCannotHold) {

@@ -28,5 +28,6 @@ expect_run(2 "*" 0 1 --below 0)
 expect_run(2 "*" 0 1 --below -3)
 expect_run(2 "*" 0 1 --range 5 5)
 expect_run(2 "*" 0 1 --range 6 5)
+expect_run(2 "*" 5 99999999999)               # a count it cannot serve in any reasonable time
 expect_run(2 "*" 0 1 --range 1)               # one bound only
 expect_run(2 "*" 0 1 --below 3 --bytes)       # one mode at a time

@@ -63,6 +63,20 @@ TEST(Body, LandsOnAFloorAtAnySpeedWithoutTunnelling) {
   }
 }
 
+// A speed from a damaged setting must cost one step no more than any other: the sweep
+// bounds its own work (it used to walk one cell layer at a time for 2^31 layers).
+TEST(Body, AnEnormousSpeedIsOneBoundedSweepPerStep) {
+  for (const float speed : {3e38f, -3e38f, 1e30f}) {
+    SCOPED_TRACE(speed);
+    Walker w;
+    w.body->SetVelocity({speed, 0, speed});
+    w.world.Step(kStep);
+    EXPECT_LE(std::abs(w.body->position().x - 2.5f), 64.0f + 1e-3f);
+    EXPECT_LE(std::abs(w.body->position().z - 0.5f), 64.0f + 1e-3f);
+    EXPECT_TRUE(std::isfinite(w.body->position().x));
+  }
+}
+
 struct Obstacle {
   const char* name;
   Vec3i lo, hi;

@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/log.h"
 #include "platform/services/services.h"
 
@@ -19,8 +22,42 @@ TEST(ServicesTest, OnlyWebUrlsAreOpened) {
   services.OpenPrivacyPolicy();
   services.OpenCustomerService();
   services.OpenMoreGames();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://a.example/p", "http://b.example/g"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://a.example/p"}));
   EXPECT_TRUE(log.Contains("Refusing to open"));
+}
+
+TEST(ServicesTest, OnlyHttpsAddressesWithAHostOfSaneLengthArePages) {
+  const struct {
+    std::string url;
+    bool page;
+  } cases[] = {
+      {"https://a.example/p?q=1#f", true},
+      {"https://a.example:8443", true},
+      {"http://a.example/p", false},
+      {"https://", false},
+      {"https:///etc/passwd", false},
+      {"https://?x", false},
+      {"https://user@a.example/", false},
+      {"https://a.example/\xe2\x80\xaemoc.evil", false},  // right-to-left override
+      {"https://a.example/\x1b[2J", false},
+      {"https://a.example/" + std::string(2048, 'x'), false},
+      {"https://a.example/" + std::string(2000, 'x'), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWebUrl(c.url), c.page) << c.url.substr(0, 40);
+}
+
+TEST(ServicesTest, SettingsFileThatIsAFifoOrEndlessIsRefusedWithoutHanging) {
+  const auto dir = std::filesystem::temp_directory_path() / ("oak_services_fifo_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  for (const char* name : {"fifo.json", "zero.json"}) {
+    LogCapture log;
+    const ServiceUrls urls = LoadServiceUrls(dir / name);
+    EXPECT_EQ(urls.privacyPolicy, ServiceUrls{}.privacyPolicy);
+    EXPECT_TRUE(log.Contains("could not be read")) << name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ServicesTest, SettingsFileKeepsDefaultsForBadMembers) {

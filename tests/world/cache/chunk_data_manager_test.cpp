@@ -111,7 +111,9 @@ TEST_F(ChunkDataManagerTest, UnloadingTheOnlyPositionEmptiesData) {
   manager.UnloadChunk({-5, 7});
   EXPECT_TRUE(manager.data.empty());
   EXPECT_TRUE(manager.loadQueue.empty());
-  EXPECT_EQ(fs::directory_iterator(save->worldDirectory())->path().filename(), "Info.json");
+  for (const auto& entry : fs::directory_iterator(save->worldDirectory())) {
+    EXPECT_NE(entry.path().filename().string().rfind("R.", 0), 0u) << entry.path();
+  }
 }
 
 TEST_F(ChunkDataManagerTest, GetBlockStepsIntoNeighboursAndAnswersAirOutsideTheHeight) {
@@ -226,12 +228,32 @@ TEST_F(ChunkDataManagerTest, SaveAllWritesDirtyChunksAndKeepsThem) {
   manager.Modify({1, 0}, 0, 200, 0, BlockTypes::STONE);
   manager.Modify({0, -1}, 0, 200, 0, BlockTypes::STONE);
   LogCapture log;
-  manager.SaveAll();
+  EXPECT_TRUE(manager.SaveAll().empty());
   EXPECT_EQ(log.Count("SaveManager saved changes to chunk (0, -1)"), 1);
   EXPECT_EQ(log.Count("SaveManager saved changes to chunk (1, 0)"), 1);
   EXPECT_EQ(log.CountContaining("saved changes"), 2);
   EXPECT_TRUE(fs::exists(ChunkFile({1, 0})));
   EXPECT_EQ(manager.GetChunksInMemoryCount(), 21);
+}
+
+// A chunk that fails to save (here a folder took its file's place) does not cost the
+// chunks after it their save: every one is tried, and the failures come back by name.
+TEST_F(ChunkDataManagerTest, SaveAllTriesEveryChunkAndNamesTheOnesThatFailed) {
+  LoadReady({0, 0});
+  for (const Vec2i p : {Vec2i(-1, 0), Vec2i(0, 0), Vec2i(1, 0)}) manager.Modify(p, 0, 200, 0, BlockTypes::STONE);
+  for (const Vec2i p : {Vec2i(-1, 0), Vec2i(0, 0)}) {
+    fs::remove(ChunkFile(p));
+    fs::create_directories(ChunkFile(p) / "inside");
+  }
+  LogCapture log;
+  const auto failures = manager.SaveAll();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].position, Vec2i(-1, 0));
+  EXPECT_EQ(failures[1].position, Vec2i(0, 0));
+  EXPECT_NE(failures[0].reason.find(ChunkFile({-1, 0}).string()), std::string::npos) << failures[0].reason;
+  EXPECT_EQ(log.Count("SaveManager saved changes to chunk (1, 0)"), 1);
+  EXPECT_TRUE(manager.data.at({0, 0})->isDirty);  // still held in memory for a later save
+  EXPECT_EQ(manager.data.at({0, 0})->saveData.changes.size(), 1u);
 }
 
 // A change file that cannot be read (here a folder in its place) must not stop the world:

@@ -11,6 +11,10 @@ namespace {
 // Slack for a box face that sits on a cell boundary up to rounding: such a face counts as
 // touching the boundary, neither overlapping the cell beyond it nor short of it.
 constexpr double kSkin = 1e-6;
+// The longest move one sweep takes: far beyond any real step (the fastest body falls 50
+// blocks a second), and it keeps the layer loop short and its integers in range whatever
+// speed a caller hands in.
+constexpr double kMaxSweepCells = 64;
 // How far above a colliding cell the bottom face may float and still count as resting on it.
 constexpr double kRestGap = 1e-4;
 
@@ -53,6 +57,7 @@ CellKind KindAt(const CellQuery& cells, VerticalBounds bounds, const int cell[3]
 AxisMove SweepAxis(const CellQuery& cells, VerticalBounds bounds, const Box& box, int axis, double delta) {
   if (delta == 0) return {};
   if (!std::isfinite(delta)) return {0, true};
+  delta = std::clamp(delta, -kMaxSweepCells, kMaxSweepCells);
   const int u = axis == 0 ? 1 : 0;
   const int v = axis == 2 ? 1 : 2;
   CellRange ru = Overlap(box.min[u], box.max[u]);

@@ -26,7 +26,7 @@ struct AxisMove {
   bool blocked = false;  // a colliding cell stopped it short of the full distance
 };
 
-// Sweeps `box` by `delta` along `axis` (0 x, 1 y, 2 z), one cell layer at a time, so no
+// Sweeps `box` by `delta` (at most 64 cells either way) along `axis` (0 x, 1 y, 2 z), one cell layer at a time, so no
 // speed tunnels. Cells the box already overlaps do not block, so an embedded box can leave.
 AxisMove SweepAxis(const CellQuery& cells, VerticalBounds bounds, const Box& box, int axis, double delta);
 

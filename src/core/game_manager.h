@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ class GameManager : public Behaviour {
   // Writes every changed chunk's change list, keeping the chunks loaded (quit, scene end,
   // the app sent to the background): edits in loaded chunks would be lost otherwise.
   void SaveChangedChunks();
+  // Saves what is kept beside the chunks (the player's place) when the app goes to the
+  // background; set by whoever keeps it.
+  std::function<void()> onSaveGame;
 
   // Set up by the scene.
   World* world = nullptr;
@@ -85,6 +89,7 @@ class GameManager : public Behaviour {
   int seenWriteFailures_ = 0;
   double saveWarningUntil_ = 0;
   double startupTime_ = 0;
+  float smoothedFrameTime_ = 0;
 };
 
 }  // namespace oak

@@ -36,12 +36,12 @@ void Player::CameraUpdate() {
   const float dt = engine().time().deltaTime;
 
   // The joystick turns a fixed number of degrees per 1/60 s at full deflection.
-  const glm::vec2 d = CameraJoystick;
+  const glm::vec2 d = invertLook ? glm::vec2(CameraJoystick.x, -CameraJoystick.y) : CameraJoystick;
   const float turn = CameraRotationSpeed * FrameRateScale(dt);
   euler.x -= d.y * turn;
   euler.y += d.x * turn;
   if (desktopControls && input.cursorMode() == CursorMode::Locked) {
-    euler.x -= input.MouseY() * CameraRotationSpeed * kMouseLookScale;
+    euler.x -= (invertLook ? -input.MouseY() : input.MouseY()) * CameraRotationSpeed * kMouseLookScale;
     euler.y += input.MouseX() * CameraRotationSpeed * kMouseLookScale;
   }
   euler.x = std::clamp(euler.x, -kPitchLimit, kPitchLimit);

@@ -61,6 +61,9 @@ class PauseMenu : public Behaviour {
   std::function<void(float)> onWalkSpeedChanged;
   std::function<void(float)> onRunSpeedChanged;
   std::function<void(float)> onCameraSpeedChanged;
+  // The Settings button; without it the button is not shown.
+  std::function<void()> onOpenSettings;
+  static ui::Placement SettingsPlacement();
 
  private:
   void LoadSliders();

@@ -220,5 +220,59 @@ TEST_F(ScreenScenes, ClicksLeadFromTheAgreementThroughSplashAndMenuIntoTheGame) 
   EXPECT_EQ(choice.world, (WorldInfo{"World", 0}));
 }
 
+TEST_F(ScreenScenes, WorldListPlaysRenamesAndDeletesThroughItsButtons) {
+  for (const WorldInfo& info : {WorldInfo{"Meadow", 5}, WorldInfo{"Valley", -3}}) {
+    SaveDataManager manager(driver.dataDir());
+    manager.Initialize(info);
+  }
+  WriteLastWorld(driver.dataDir(), "Meadow");
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  ASSERT_EQ(menu.worlds().size(), 2u);
+  const int valleyRow = menu.worlds()[0].name == "Valley" ? 0 : 1;
+  Click(MainMenu::WorldRowPlacement(1 - valleyRow));
+  EXPECT_EQ(menu.selectedWorld(), "Meadow");
+  EXPECT_EQ(menu.worldName(), "Meadow");
+  EXPECT_EQ(menu.seedText(), "5");
+
+  EXPECT_FALSE(menu.RenameSelected("Valley")) << "taken";
+  EXPECT_FALSE(menu.listMessage().empty());
+  EXPECT_FALSE(menu.RenameSelected("a/b"));
+  EXPECT_TRUE(std::filesystem::is_directory(driver.dataDir() / "Worlds/Meadow"));
+  ASSERT_TRUE(menu.RenameSelected("Hills"));
+  EXPECT_EQ(menu.selectedWorld(), "Hills");
+  EXPECT_EQ(menu.worldName(), "Hills");
+  EXPECT_EQ(ReadLastWorld(driver.dataDir()), "Hills") << "the last world played follows its new name";
+
+  // Asked twice; saying no starts over.
+  Click(MainMenu::DeletePlacement());
+  EXPECT_EQ(menu.deleteStep(), 1);
+  Click(MainMenu::CancelPlacement());
+  EXPECT_EQ(menu.deleteStep(), 0);
+  Click(MainMenu::DeletePlacement());
+  Click(MainMenu::ConfirmPlacement());
+  EXPECT_EQ(menu.deleteStep(), 2);
+  EXPECT_TRUE(std::filesystem::is_directory(driver.dataDir() / "Worlds/Hills"));
+  Click(MainMenu::ConfirmPlacement());
+  EXPECT_FALSE(std::filesystem::exists(driver.dataDir() / "Worlds/Hills"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(driver.dataDir() / "Trash/Hills/Info.json"));
+  ASSERT_EQ(menu.worlds().size(), 1u);
+  EXPECT_TRUE(menu.selectedWorld().empty());
+
+  Click(MainMenu::WorldRowPlacement(0));
+  Click(MainMenu::StartPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Game");
+  EXPECT_EQ(choice.world, (WorldInfo{"Valley", -3}));
+}
+
+TEST_F(ScreenScenes, QuitEndsTheProgram) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  Click(MainMenu::QuitPlacement());
+  EXPECT_TRUE(driver.engine().quitRequested());
+}
+
 }  // namespace
 }  // namespace oak

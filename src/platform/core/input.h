@@ -15,7 +15,7 @@ namespace oak {
 enum class Key : uint8_t {
   Unknown,
   Escape, Tab, Space, Return, Backspace, LeftShift, LeftControl,
-  F1, F2, F3, F4,
+  F1, F2, F3, F4, F11,
   W, A, S, D,
   Up, Down, Left, Right,
   Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,

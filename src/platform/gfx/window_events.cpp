@@ -17,6 +17,7 @@ Key KeyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_F2: return Key::F2;
     case SDL_SCANCODE_F3: return Key::F3;
     case SDL_SCANCODE_F4: return Key::F4;
+    case SDL_SCANCODE_F11: return Key::F11;
     case SDL_SCANCODE_W: return Key::W;
     case SDL_SCANCODE_A: return Key::A;
     case SDL_SCANCODE_S: return Key::S;

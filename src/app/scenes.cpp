@@ -115,6 +115,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
     player->setup.fieldOfView = values.fieldOfView;
     player->invertLook = values.invertLook;
     player->ChangeCameraSpeed(look);
+    player->keys = KeyBindings::Read(player->engine().prefs());
     pause->CameraSlider = look;
     if (AudioManager::instance) ApplyVolumes(values, *AudioManager::instance);
   };

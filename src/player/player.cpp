@@ -57,6 +57,7 @@ int64_t Player::TimeStamp() const { return clock ? clock() : GameManager::TimeSt
 
 void Player::Start() {
   LoadSpeedSettings();
+  keys = KeyBindings::Read(engine().prefs());
   if (!setup.mainCamera && GameManager::instance) setup.mainCamera = GameManager::instance->mainCamera;
   if (!setup.myBody) {
     if (auto* physics = engine().devices().physics) {
@@ -137,7 +138,7 @@ void Player::Update() {
 
   glm::vec2 movement = Movmentsjoystick;
   if (desktopControls) ReadDesktopControls(movement);
-  if (input.GetKeyDown(Key::LeftControl) && !IsZero(movement)) running = true;
+  if (input.GetKeyDown(keys.Get(KeyBindings::Action::Run)) && !IsZero(movement)) running = true;
   if (IsZero(movement)) running = false;
 
   float bobTarget = IsZero(movement) ? 0.0f : (running ? 2.0f : 1.0f);
@@ -159,15 +160,18 @@ void Player::ReadDesktopControls(glm::vec2& movement) {
   const auto axis = [&](Key plus, Key plusAlt, Key minus, Key minusAlt) {
     return float(input.GetKey(plus) || input.GetKey(plusAlt)) - float(input.GetKey(minus) || input.GetKey(minusAlt));
   };
-  glm::vec2 keys(axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down));
-  if (!IsZero(keys)) keys = glm::normalize(keys);
-  movement += keys;
+  using Action = KeyBindings::Action;
+  glm::vec2 walk(axis(keys.Get(Action::Right), Key::Right, keys.Get(Action::Left), Key::Left),
+                 axis(keys.Get(Action::Forward), Key::Up, keys.Get(Action::Back), Key::Down));
+  if (!IsZero(walk)) walk = glm::normalize(walk);
+  movement += walk;
   // A thumb and a key together are no faster than either alone.
   if (glm::dot(movement, movement) > 1.0f) movement = glm::normalize(movement);
 
-  if (input.GetKeyDown(Key::Space)) Jump();
-  if (input.GetKey(Key::Space)) JumpbtnStillPressed();
-  if (input.GetKeyUp(Key::Space)) JumpButtonIsStillPressed = false;
+  const Key jump = keys.Get(Action::Jump);
+  if (input.GetKeyDown(jump)) Jump();
+  if (input.GetKey(jump)) JumpbtnStillPressed();
+  if (input.GetKeyUp(jump)) JumpButtonIsStillPressed = false;
   // A free cursor belongs to the on-screen controls and menus; clicks edit only when locked.
   if (input.cursorMode() == CursorMode::Locked) {
     if (input.GetMouseButtonDown(MouseButton::Left)) RemoveCubes();
@@ -259,7 +263,7 @@ void Player::Movement(glm::vec2 movement, bool isRunning) {
 
   HandleJumpPress(vy);
   if (state == State::Creative_Flying) {
-    const bool descend = engine().input().GetKey(Key::LeftShift);
+    const bool descend = engine().input().GetKey(keys.Get(KeyBindings::Action::Descend));
     vy = (JumpButtonIsStillPressed ? 8.0f : 0.0f) + (descend ? -30.0f : 0.0f);
   }
   body.SetVelocity({horizontal.x, vy, horizontal.y});
@@ -270,7 +274,8 @@ void Player::SpectatorMovement(glm::vec2 movement, bool isRunning) {
   const Input& input = engine().input();
   const glm::vec3 forward = Flat(setup.mainCamera->Forward());
   const glm::vec3 right = Flat(setup.mainCamera->Right());
-  const float vertical = (input.GetKey(Key::Space) ? 8.0f : 0.0f) + (input.GetKey(Key::LeftShift) ? -8.0f : 0.0f);
+  const float vertical = (input.GetKey(keys.Get(KeyBindings::Action::Jump)) ? 8.0f : 0.0f) +
+                         (input.GetKey(keys.Get(KeyBindings::Action::Descend)) ? -8.0f : 0.0f);
   const float speed = isRunning ? 16.0f : 8.0f;
   const float dt = engine().time().deltaTime;
   glm::vec3 p = body.position();

@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/block_types.h"
+#include "core/key_bindings.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/physics/body.h"
@@ -101,6 +102,7 @@ class Player : public Behaviour {
   bool JumpButtonIsStillPressed = false;
   float CameraRotationSpeed = 2;
   bool invertLook = false;  // mouse and stick up look down
+  KeyBindings keys;         // read from the preference store at start
   bool remove = false;
   bool place = false;
   bool JumpNow = false;

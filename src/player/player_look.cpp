@@ -70,9 +70,9 @@ void Player::UpdateFieldOfView(gfx::Camera& camera) const {
   const Input& input = engine().input();
   const float target = setup.fieldOfView + (running ? 10.0f : 0.0f);
   camera.fieldOfView = glm::mix(camera.fieldOfView, target, Clamp01(engine().time().deltaTime * 8.0f));
-  if (input.GetKey(Key::Tab)) {
+  if (input.GetKey(keys.Get(KeyBindings::Action::Zoom))) {
     camera.fieldOfView = kZoomFieldOfView;
-  } else if (input.GetKeyUp(Key::Tab)) {
+  } else if (input.GetKeyUp(keys.Get(KeyBindings::Action::Zoom))) {
     camera.fieldOfView = target;
   }
 }

@@ -1,6 +1,7 @@
 #include "save/player_place.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,6 +29,15 @@ double Number(const nlohmann::json& json, const char* member, double min, double
     throw std::runtime_error(fmt::format("the member \"{}\" is {}, outside [{}, {}]", member, it->dump(), min, max));
   }
   return value;
+}
+
+// The shortest decimal that reads back as the same float: 73.9, not 73.9000015258789.
+double Shortest(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double out = value;
+  std::from_chars(text, end, out);
+  return out;
 }
 
 }  // namespace
@@ -67,9 +77,9 @@ std::string SerializePlayerPlace(const PlayerPlace& place) {
                       std::isfinite(place.yaw) && std::isfinite(place.pitch);
   if (!finite) throw std::invalid_argument("The player's place holds a number that is not finite");
   nlohmann::ordered_json json;
-  json["position"] = {place.position[0], place.position[1], place.position[2]};
-  json["yaw"] = place.yaw;
-  json["pitch"] = place.pitch;
+  json["position"] = {Shortest(place.position[0]), Shortest(place.position[1]), Shortest(place.position[2])};
+  json["yaw"] = Shortest(place.yaw);
+  json["pitch"] = Shortest(place.pitch);
   json["slot"] = place.slot;
   json["mode"] = place.mode;
   return json.dump();

@@ -43,12 +43,12 @@ ui::Placement MainMenu::ReloadPlacement() { return {ui::Anchor::TopRight, {-100,
 ui::Placement MainMenu::SettingsPlacement() { return {ui::Anchor::TopLeft, {290, -50}, {180, 56}}; }
 ui::Placement MainMenu::QuitPlacement() { return {ui::Anchor::TopLeft, {100, -50}, {160, 56}}; }
 ui::Placement MainMenu::WorldRowPlacement(int row) {
-  return {ui::Anchor::Centre, {kListX, 150 - 62.0f * float(row)}, {kColumnWidth, 34}};
+  return {ui::Anchor::Centre, {kListX, 80 - 58.0f * float(row)}, {kColumnWidth, 32}};
 }
-ui::Placement MainMenu::RenamePlacement() { return {ui::Anchor::Centre, {kSideX, 40}, {kColumnWidth, 48}}; }
-ui::Placement MainMenu::DeletePlacement() { return {ui::Anchor::Centre, {kSideX, -30}, {kColumnWidth, 48}}; }
-ui::Placement MainMenu::ConfirmPlacement() { return {ui::Anchor::Centre, {kSideX - 82, -140}, {156, 48}}; }
-ui::Placement MainMenu::CancelPlacement() { return {ui::Anchor::Centre, {kSideX + 82, -140}, {156, 48}}; }
+ui::Placement MainMenu::RenamePlacement() { return {ui::Anchor::Centre, {kSideX, -5}, {kColumnWidth, 46}}; }
+ui::Placement MainMenu::DeletePlacement() { return {ui::Anchor::Centre, {kSideX, -65}, {kColumnWidth, 46}}; }
+ui::Placement MainMenu::ConfirmPlacement() { return {ui::Anchor::Centre, {kSideX - 82, -150}, {156, 42}}; }
+ui::Placement MainMenu::CancelPlacement() { return {ui::Anchor::Centre, {kSideX + 82, -150}, {156, 42}}; }
 
 void MainMenu::Start() {
   audioManager = AudioManager::instance;
@@ -230,10 +230,10 @@ void MainMenu::DrawNoInternetWindow(ui::UiLayer& layer) const {
 namespace oak {
 
 void MainMenu::DrawWorldList(ui::UiLayer& layer) {
-  ui::PanelBackground(layer, {ui::Anchor::Centre, {kListX, 20}, {kColumnWidth + 30, 440}});
-  ui::Text(layer, {ui::Anchor::Centre, {kListX, 210}, {0, 0}}, "Worlds", {.size = 26});
+  ui::PanelBackground(layer, {ui::Anchor::Centre, {kListX, -40}, {kColumnWidth + 30, 380}});
+  ui::Text(layer, {ui::Anchor::Centre, {kListX, 122}, {0, 0}}, "Worlds", {.size = 26});
   if (worlds_.empty()) {
-    ui::Text(layer, {ui::Anchor::Centre, {kListX, 120}, {0, 0}}, "None yet: Play makes one", {.size = 18});
+    ui::Text(layer, {ui::Anchor::Centre, {kListX, 60}, {0, 0}}, "None yet: Play makes one", {.size = 18});
     return;
   }
   const int last = std::min(int(worlds_.size()), firstRow_ + kVisibleRows);
@@ -246,8 +246,8 @@ void MainMenu::DrawWorldList(ui::UiLayer& layer) {
              {.size = 15, .colour = {0.85f, 0.88f, 0.92f, 1}});
   }
   if (int(worlds_.size()) > kVisibleRows) {
-    const ui::Placement up{ui::Anchor::Centre, {kListX - 60, -180}, {100, 36}};
-    const ui::Placement down{ui::Anchor::Centre, {kListX + 60, -180}, {100, 36}};
+    const ui::Placement up{ui::Anchor::Centre, {kListX - 60, -200}, {100, 34}};
+    const ui::Placement down{ui::Anchor::Centre, {kListX + 60, -200}, {100, 34}};
     if (ui::Button(layer, "Up##menu-list-up", up, 18)) firstRow_ = std::max(0, firstRow_ - 1);
     if (ui::Button(layer, "Down##menu-list-down", down, 18))
       firstRow_ = std::min(int(worlds_.size()) - kVisibleRows, firstRow_ + 1);
@@ -256,21 +256,21 @@ void MainMenu::DrawWorldList(ui::UiLayer& layer) {
 
 void MainMenu::DrawSelectedWorld(ui::UiLayer& layer) {
   if (selected_.empty()) return;
-  ui::PanelBackground(layer, {ui::Anchor::Centre, {kSideX, 20}, {kColumnWidth + 30, 440}});
-  ui::Text(layer, {ui::Anchor::Centre, {kSideX, 210}, {0, 0}}, selected_, {.size = 26});
-  ui::Text(layer, {ui::Anchor::Centre, {kSideX, 110}, {0, 0}}, "New name", {.size = 18});
-  ui::TextField(layer, "##menu-rename", {ui::Anchor::Centre, {kSideX, 80}, {kColumnWidth, 44}}, &renameText_,
+  ui::PanelBackground(layer, {ui::Anchor::Centre, {kSideX, -40}, {kColumnWidth + 30, 380}});
+  ui::Text(layer, {ui::Anchor::Centre, {kSideX, 122}, {0, 0}}, selected_, {.size = 26});
+  ui::Text(layer, {ui::Anchor::Centre, {kSideX, 82}, {0, 0}}, "New name", {.size = 18});
+  ui::TextField(layer, "##menu-rename", {ui::Anchor::Centre, {kSideX, 50}, {kColumnWidth, 42}}, &renameText_,
                 "New name", 20);
   if (ui::Button(layer, "Rename##menu-rename-go", RenamePlacement(), 22)) RenameSelected(renameText_);
   if (ui::Button(layer, "Delete##menu-delete", DeletePlacement(), 22)) DeleteSelected();
   if (deleteStep_ > 0) {
-    ui::Text(layer, {ui::Anchor::Centre, {kSideX, -90}, {0, 0}}, kDeleteQuestions[deleteStep_ - 1],
+    ui::Text(layer, {ui::Anchor::Centre, {kSideX, -110}, {0, 0}}, kDeleteQuestions[deleteStep_ - 1],
              {.size = 18, .colour = screens::kWarning});
     if (ui::Button(layer, "Yes##menu-delete-yes", ConfirmPlacement(), 20)) DeleteSelected();
     if (ui::Button(layer, "No##menu-delete-no", CancelPlacement(), 20)) CancelDelete();
   }
   if (!listMessage_.empty()) {
-    ui::Text(layer, {ui::Anchor::Centre, {kSideX, -185}, {kColumnWidth, 50}}, listMessage_,
+    ui::Text(layer, {ui::Anchor::Centre, {kSideX, -195}, {kColumnWidth, 40}}, listMessage_,
              {.size = 16, .colour = screens::kWarning, .wrap = true});
   }
 }

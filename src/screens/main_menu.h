@@ -71,7 +71,7 @@ class MainMenu : public Behaviour {
   static ui::Placement DeletePlacement();
   static ui::Placement ConfirmPlacement();
   static ui::Placement CancelPlacement();
-  static constexpr int kVisibleRows = 6;
+  static constexpr int kVisibleRows = 5;
   static constexpr const char* kDeleteQuestions[2] = {"Delete this world?", "Really? It goes to the trash folder."};
 
   AudioManager* audioManager = nullptr;

@@ -22,10 +22,17 @@ ui::Placement SliderPlacement(int row) { return {ui::Anchor::Centre, {90, kFirst
 ui::Placement SettingsPanel::TogglePlacement(int index) {
   return {ui::Anchor::Centre, {-210 + 420.0f * float(index % 2), -150 - 60.0f * float(index / 2)}, {400, 48}};
 }
-ui::Placement SettingsPanel::BackPlacement() { return {ui::Anchor::Centre, {0, -275}, {240, 56}}; }
+ui::Placement SettingsPanel::BackPlacement() { return {ui::Anchor::Centre, {130, -275}, {240, 56}}; }
+ui::Placement SettingsPanel::KeysPlacement() { return {ui::Anchor::Centre, {-130, -275}, {240, 56}}; }
+ui::Placement SettingsPanel::KeyRowPlacement(int row) {
+  return {ui::Anchor::Centre, {-210 + 420.0f * float(row % 2), 170 - 66.0f * float(row / 2)}, {400, 50}};
+}
 
 void SettingsPanel::OnEnable() {
   values_ = PlayerSettings::Read(engine().prefs());
+  keys_ = KeyBindings::Read(engine().prefs());
+  waiting_.reset();
+  keyMessage_.clear();
   lookSpeed_ = engine().prefs().HasKey(kLookSpeedKey) ? engine().prefs().GetFloat(kLookSpeedKey) : 5.0f;
   engine().input().SetCursorMode(CursorMode::Free);
   engine().input().SetCursorVisible(true);
@@ -45,7 +52,60 @@ void SettingsPanel::Close() {
 }
 
 void SettingsPanel::Update() {
-  if (ui::UiLayer* layer = screens::FrameUi(*this)) Draw(*layer);
+  if (waiting_) ReadKeyboard();
+  ui::UiLayer* layer = screens::FrameUi(*this);
+  if (!layer) return;
+  showKeys_ ? DrawKeys(*layer) : Draw(*layer);
+}
+
+void SettingsPanel::StartRebind(KeyBindings::Action action) {
+  waiting_ = action;
+  keyMessage_ = "Press the new key for " + std::string(KeyBindings::EntryOf(action).label) + " (Escape: keep it)";
+}
+
+void SettingsPanel::KeyPressed(Key key) {
+  if (!waiting_) return;
+  const KeyBindings::Action action = *waiting_;
+  waiting_.reset();
+  if (key == Key::Escape) {
+    keyMessage_.clear();
+    return;
+  }
+  keyMessage_ = keys_.Rebind(action, key);
+  keys_.Store(engine().prefs());
+  if (onChanged) onChanged(values_, lookSpeed_);
+}
+
+void SettingsPanel::ReadKeyboard() {
+  const Input& input = engine().input();
+  for (int k = 1; k < int(Key::Count); ++k) {
+    if (input.GetKeyDown(Key(k))) {
+      KeyPressed(Key(k));
+      return;
+    }
+  }
+}
+
+void SettingsPanel::DrawKeys(ui::UiLayer& layer) {
+  if (ui::BeginPanel(layer, "##settings-keys", kPanel)) {
+    ui::Text(layer, {ui::Anchor::Centre, {0, 270}, {0, 0}}, "Keys", {.size = screens::kHeadingSize});
+    for (int row = 0; row < int(KeyBindings::Action::Count); ++row) {
+      const auto action = KeyBindings::Action(row);
+      const bool waiting = waiting_ == action;
+      const std::string label = std::string(KeyBindings::EntryOf(action).label) + ": " +
+                                std::string(waiting ? "..." : KeyBindings::KeyName(keys_.Get(action))) +
+                                "##settings-key-" + std::to_string(row);
+      if (ui::Button(layer, label.c_str(), KeyRowPlacement(row), screens::kBodyTextSize)) StartRebind(action);
+    }
+    ui::Text(layer, {ui::Anchor::Centre, {0, -110}, {0, 0}}, "Arrow keys walk too; Escape, F1 to F11 and 1 to 9 keep their jobs",
+             {.size = 18});
+    if (!keyMessage_.empty()) {
+      ui::Text(layer, {ui::Anchor::Centre, {0, -170}, {0, 0}}, keyMessage_, {.size = 20, .colour = screens::kWarning});
+    }
+    if (ui::Button(layer, "Settings##settings-keys-back", KeysPlacement(), screens::kButtonTextSize)) showKeys_ = false;
+    if (ui::Button(layer, "Back##settings-back", BackPlacement(), screens::kButtonTextSize)) Close();
+  }
+  ui::EndPanel();
 }
 
 bool SettingsPanel::DrawSlider(ui::UiLayer& layer, const char* label, int row, float* value, float min, float max,
@@ -93,6 +153,7 @@ void SettingsPanel::Draw(ui::UiLayer& layer) {
       }
     }
     if (changed) Apply(v, look);
+    if (ui::Button(layer, "Keys##settings-keys", KeysPlacement(), screens::kButtonTextSize)) showKeys_ = true;
     if (ui::Button(layer, "Back##settings-back", BackPlacement(), screens::kButtonTextSize)) Close();
   }
   ui::EndPanel();

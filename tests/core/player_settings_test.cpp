@@ -1,5 +1,8 @@
-// The settings' preference keys: range checks on what was loaded, one key at a time.
+// The settings' preference keys: range checks on what was loaded, one key at a time, and the
+// key bindings with their swaps, refusals and damaged stored values.
 #include "core/player_settings.h"
+
+#include "core/key_bindings.h"
 
 #include <unistd.h>
 
@@ -58,6 +61,52 @@ TEST(PlayerSettingsTest, StoredSettingsReadBackAndSitOnTheirRangeEdges) {
   EXPECT_FLOAT_EQ(back.fieldOfView, 40);
   EXPECT_TRUE(back.invertLook && back.fullscreen && back.showFrameRate && !back.vsync);
   EXPECT_FLOAT_EQ(back.musicVolume, 0);
+}
+
+using Action = KeyBindings::Action;
+
+TEST(KeyBindingsTest, ATakenKeyIsSwappedAndAKeyWithItsOwnJobIsRefused) {
+  KeyBindings keys;
+  EXPECT_EQ(keys.Get(Action::Forward), Key::W) << "the defaults are today's keys";
+  EXPECT_EQ(keys.Get(Action::Zoom), Key::Tab);
+  EXPECT_EQ(keys.Rebind(Action::Forward, Key::E), "Forward is now E");
+  EXPECT_EQ(keys.Rebind(Action::Back, Key::E), "Back is now E; Forward took S in exchange");
+  EXPECT_EQ(keys.Get(Action::Forward), Key::S);
+  EXPECT_EQ(keys.Get(Action::Back), Key::E);
+  for (Key reserved : {Key::Escape, Key::F1, Key::F11, Key::Digit3, Key::Up, Key::Unknown}) {
+    EXPECT_NE(keys.Rebind(Action::Jump, reserved).find("cannot be bound"), std::string::npos);
+    EXPECT_EQ(keys.Get(Action::Jump), Key::Space);
+  }
+  PreferenceStore prefs;
+  keys.Store(prefs);
+  const KeyBindings back = KeyBindings::Read(prefs);
+  for (int a = 0; a < int(Action::Count); ++a) EXPECT_EQ(back.Get(Action(a)), keys.Get(Action(a)));
+}
+
+TEST(KeyBindingsTest, DamagedStoredKeysFallBackToTheirDefaultsWithAWarning) {
+  struct Case {
+    const char* name;
+    float forward, back;  // stored places in kBindable; -1: not stored
+    Key wantForward, wantBack;
+    int warnings;
+  } cases[] = {
+      {"moved", 4, -1, Key::E, Key::S, 0},
+      {"not a key", 3.5f, 99, Key::W, Key::S, 2},
+      {"the same key twice", 4, 4, Key::E, Key::S, 1},
+      {"a default taken by a moved key", 18 /* S */, -1, Key::S, Key::Unknown, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferenceStore prefs;
+    if (c.forward >= 0) prefs.SetFloat("Key.Forward", c.forward);
+    if (c.back >= 0) prefs.SetFloat("Key.Back", c.back);
+    LogCapture log;
+    const KeyBindings keys = KeyBindings::Read(prefs);
+    EXPECT_EQ(keys.Get(Action::Forward), c.wantForward);
+    EXPECT_EQ(keys.Get(Action::Back), c.wantBack);
+    EXPECT_EQ(keys.Get(Action::Jump), Key::Space);
+    EXPECT_EQ(log.CountContaining("Key.") + log.CountContaining("has no key"), c.warnings);
+  }
 }
 
 }  // namespace

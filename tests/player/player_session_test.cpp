@@ -16,6 +16,8 @@
 #include "player/highlight_cube.h"
 #include "player/player.h"
 #include "player/player_scene.h"
+#include "core/key_bindings.h"
+#include "platform/core/preferences.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "save/player_place.h"
@@ -242,6 +244,28 @@ TEST_F(PlayerSessionTest, ADamagedPlaceStartsAsANewWorldAndIsKeptUntilTheMinuteS
   EXPECT_EQ(ReadWholeFile(file), "{\"position\":");
   game.driver().StepSeconds(Player::kPlaceSaveSeconds);
   EXPECT_NO_THROW(ParsePlayerPlace(ReadWholeFile(file)));
+}
+
+TEST_F(PlayerSessionTest, AReboundKeyWalksAndTheOldOneNoLonger) {
+  {
+    std::filesystem::create_directories(dataDir);
+    PreferenceStore prefs(dataDir / "preferences.json");
+    KeyBindings keys;
+    keys.Rebind(KeyBindings::Action::Forward, Key::E);
+    keys.Store(prefs);
+  }
+  GameSession game(dataDir);
+  ASSERT_TRUE(game.Started());
+  game.driver().Step(30);
+  game.player().euler = {0, 0, 0};
+  const auto walked = [&](Key key) {
+    const glm::vec3 from = game.body().position();
+    game.driver().Hold(key, 40);
+    game.driver().Step(60);
+    return glm::length(glm::vec2(game.body().position().x - from.x, game.body().position().z - from.z));
+  };
+  EXPECT_LT(walked(Key::W), 0.05f);
+  EXPECT_GT(walked(Key::E), 1.5f);
 }
 
 }  // namespace

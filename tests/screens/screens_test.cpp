@@ -10,6 +10,7 @@
 #include "screens/main_menu.h"
 #include "screens/menu_sub_title.h"
 #include "screens/scenes.h"
+#include "screens/settings_panel.h"
 #include "screens/splash_form.h"
 #include "screens/world_choice.h"
 #include "screens_fixture.h"
@@ -272,6 +273,44 @@ TEST_F(ScreenScenes, QuitEndsTheProgram) {
   Frame(2);
   Click(MainMenu::QuitPlacement());
   EXPECT_TRUE(driver.engine().quitRequested());
+}
+
+TEST_F(ScreenScenes, SettingsFromTheMenuStoreEachChangeAndRebindKeys) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  ASSERT_NE(menu.settingsPanel, nullptr);
+  Click(MainMenu::SettingsPlacement());
+  SettingsPanel& panel = *menu.settingsPanel;
+  ASSERT_TRUE(panel.isActive());
+  Frame(2);  // a panel takes clicks once it has been drawn
+  EXPECT_EQ(panel.values().renderDistance, 16) << "first start: the defaults";
+
+  Click(SettingsPanel::TogglePlacement(3));  // show frame rate
+  EXPECT_TRUE(panel.values().showFrameRate);
+  EXPECT_FLOAT_EQ(driver.engine().prefs().GetFloat(PlayerSettings::kShowFrameRate), 1);
+  EXPECT_FLOAT_EQ(driver.engine().prefs().GetFloat(PlayerSettings::kRenderDistance), 16) << "a whole set is stored";
+
+  Click(SettingsPanel::KeysPlacement());
+  Frame(2);
+  Click(SettingsPanel::KeyRowPlacement(int(KeyBindings::Action::Jump)));
+  ASSERT_TRUE(panel.waitingForKey());
+  driver.Press(Key::F1);
+  Frame(2);
+  EXPECT_FALSE(panel.waitingForKey());
+  EXPECT_NE(panel.keyMessage().find("cannot be bound"), std::string::npos);
+  Click(SettingsPanel::KeyRowPlacement(int(KeyBindings::Action::Jump)));
+  driver.Press(Key::W);
+  Frame(2);
+  EXPECT_EQ(panel.keys().Get(KeyBindings::Action::Jump), Key::W);
+  EXPECT_EQ(panel.keys().Get(KeyBindings::Action::Forward), Key::Space);
+  EXPECT_EQ(KeyBindings::Read(driver.engine().prefs()).Get(KeyBindings::Action::Jump), Key::W);
+
+  Click(SettingsPanel::BackPlacement());
+  EXPECT_FALSE(panel.isActive());
+  Frame(1);
+  Click(MainMenu::QuitPlacement());
+  EXPECT_TRUE(driver.engine().quitRequested()) << "the menu takes clicks again";
 }
 
 }  // namespace

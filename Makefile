@@ -9,8 +9,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 ASAN_GAME_BUILD ?= build-asan-game
 SOAK_MINUTES ?= 20
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test test-asan bench clean fuzz fuzz-build test-asan-game soak
+.PHONY: all setup configure build run install test test-asan bench clean fuzz fuzz-build test-asan-game soak
 
 all: build
 
@@ -27,6 +28,10 @@ build: configure
 
 run: build
 	$(BUILD)/src/app/oakstone $(ARGS)
+
+# The game, the world tool, the assets, a desktop entry and the icon under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

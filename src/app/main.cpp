@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -14,6 +15,8 @@
 #include "screens/agreement_form.h"
 #include "app/test_script.h"
 #include "core/game_manager.h"
+#include "core/player_settings.h"
+#include "platform/core/preference_ranges.h"
 #include "platform/audio/audio_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/services.h"
@@ -41,13 +44,18 @@ std::filesystem::path DefaultDataDir() {
   return result;
 }
 
+// An installed game (PREFIX/bin/oakstone) takes PREFIX/share/oakstone; a build tree takes the
+// source tree's assets; anything else an "assets" folder beside the program.
 std::filesystem::path DefaultAssetsDir() {
-  const std::filesystem::path source(OAK_SOURCE_ASSETS_DIR);
-  if (std::filesystem::is_directory(source)) return source;
   char* base = SDL_GetBasePath();
-  std::filesystem::path result = base ? std::filesystem::path(base) / "assets" : std::filesystem::path("assets");
+  const std::filesystem::path programDir = base ? std::filesystem::path(base) : std::filesystem::path(".");
   SDL_free(base);
-  return result;
+  std::error_code error;
+  const std::filesystem::path installed = programDir / ".." / "share" / "oakstone";
+  if (std::filesystem::is_directory(installed / "shaders", error)) return installed;
+  const std::filesystem::path source(OAK_SOURCE_ASSETS_DIR);
+  if (std::filesystem::is_directory(source, error)) return source;
+  return programDir / "assets";
 }
 
 bool HasDisplay() {
@@ -88,6 +96,8 @@ AppDevices OpenDevices(const oak::AppOptions& options) {
   }
   oak::gfx::WindowConfig config;
   config.flavor = options.gles ? oak::gfx::GlFlavor::Es30 : oak::gfx::GlFlavor::Desktop33;
+  config.fullscreen = options.fullscreen;
+  if (options.windowSize) std::tie(config.width, config.height) = *options.windowSize;
   devices.window = std::make_unique<oak::gfx::Window>(config);
   oak::Log::Debugf("OpenGL {}", devices.window->Describe());
   devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
@@ -119,6 +129,17 @@ bool ReadyToQuit(oak::Engine& engine, AppDevices& devices) {
   return false;
 }
 
+// Fullscreen and vsync as the settings panel (or F11) last stored them.
+void FollowDisplaySettings(oak::Engine& engine, oak::gfx::Window& window) {
+  oak::PreferenceStore& prefs = engine.prefs();
+  if (engine.input().GetKeyDown(oak::Key::F11)) {
+    prefs.SetFloat(oak::PlayerSettings::kFullscreen, window.fullscreen() ? 0.0f : 1.0f);
+  }
+  const oak::PlayerSettings settings = oak::PlayerSettings::Read(prefs);
+  window.SetFullscreen(settings.fullscreen);
+  window.SetVsync(settings.vsync);
+}
+
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
@@ -133,6 +154,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
   for (int64_t frame = 0;;) {
     if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) break;
     if (gStopSignal) break;
+    if (devices.window) FollowDisplaySettings(engine, *devices.window);
     const auto now = std::chrono::steady_clock::now();
     float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
     previous = now;
@@ -155,6 +177,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
 int Run(oak::AppOptions& options) {
   if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
   if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
+  oak::Log::Debugf("Assets from {}", options.assetsDir.string());
   if (!options.headless && !HasDisplay()) {
     std::fprintf(stderr,
                  "oakstone: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -163,6 +186,9 @@ int Run(oak::AppOptions& options) {
   }
   AppDevices devices = OpenDevices(options);
   oak::Engine engine(oak::EngineConfig{options.dataDir});
+  oak::CheckPreferenceRanges(engine.prefs(), oak::PlayerSettings::kRanges);
+  if (options.fullscreen) engine.prefs().SetFloat(oak::PlayerSettings::kFullscreen, 1);
+  if (options.windowSize) engine.prefs().SetFloat(oak::PlayerSettings::kFullscreen, 0);
   engine.devices().renderer = devices.renderer.get();
   engine.devices().ui = devices.ui.get();
   engine.devices().audio = devices.audio.get();

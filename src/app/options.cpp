@@ -50,13 +50,18 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       ->type_name("X Y Z YAW PITCH");
   app.add_flag("--free-camera", options.freeCam, "Fly a free camera (mouse look, W A S D, clicks edit) instead of playing");
   const std::map<std::string, int32_t> modes{{"survival", 0}, {"creative", 1}, {"flying", 2}, {"spectator", 3}};
-  app.add_option("--mode", options.playerState, "Movement mode: survival, creative (default), flying or spectator")
+  CLI::Option* mode = app.add_option("--mode", options.playerState, "Movement mode: survival, creative (default), flying or spectator")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
   app.add_option("--assets", options.assetsDir, "Folder holding shaders/ and textures/");
   app.add_option("--render-distance", options.renderDistance, "Streamed radius in chunks (default 16)")
       ->check(CLI::Range(2, 64));
   app.add_flag("--after-startup", options.afterStartup,
                "Count --frames from the end of the game scene's start-up (the world built around you)");
+  app.add_flag("--fullscreen", options.fullscreen, "Start on the whole screen (F11 switches)");
+  std::vector<int> window;
+  app.add_option("--window", window, "Window size in pixels")->expected(2)->type_name("WIDTH HEIGHT")
+      ->check(CLI::Range(64, 16384));
+  app.set_version_flag("--version", std::string("oakstone ") + OAK_VERSION);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -78,6 +83,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       return 2;
     }
   }
+  options.modeGiven = mode->count() > 0;
+  if (window.size() == 2) options.windowSize = std::pair{window[0], window[1]};
   if (camera.size() == 5) {
     if (const std::string problem = CheckCameraPose(camera); !problem.empty()) {
       std::fprintf(stderr, "--camera %s\n", problem.c_str());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include <glm/vec3.hpp>
 
@@ -34,6 +35,9 @@ struct AppOptions {
   std::optional<CameraPose> camera;
   bool freeCam = false;                  // fly the free camera instead of playing
   int32_t playerState = 1;               // the player's movement mode, Player::State
+  bool modeGiven = false;                // --mode was on the command line (it beats a saved mode)
+  bool fullscreen = false;               // --fullscreen: start on the whole screen
+  std::optional<std::pair<int, int>> windowSize; // --window WIDTH HEIGHT
   std::filesystem::path assetsDir;       // holds shaders/ and textures/
   std::optional<int32_t> renderDistance; // streamed radius in chunks (default 16)
   bool afterStartup = false;             // --frames counts from the end of the game's start-up

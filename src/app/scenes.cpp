@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "core/player_settings.h"
 #include "core/game_scene_factory.h"
 #include "core/ui.h"
 #include "platform/core/behaviour.h"
@@ -18,6 +20,7 @@
 #include "player/player.h"
 #include "player/player_scene.h"
 #include "screens/pause_menu.h"
+#include "screens/settings_panel.h"
 #include "screens/scenes.h"
 #include "screens/world_choice.h"
 
@@ -75,10 +78,12 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   GameCoreOptions core;
   core.world = choice.world.name.empty() ? WorldInfo{options.world, options.seed} : choice.world;
   core.assetsFolder = options.assetsDir;
-  if (options.renderDistance) core.settings.RenderDistance = *options.renderDistance;
+  const PlayerSettings settings = PlayerSettings::Read(scene.engine().prefs());
+  core.settings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
   const GameCoreParts parts = BuildGameCore(scene, core);
 
   GameScreens screens = AddGameScreens(scene, *parts.ui);
+  if (parts.audioManager) ApplyVolumes(settings, *parts.audioManager);
   Hotbar& hotbar = scene.Add<Hotbar>();
   parts.ui->hotbar = &hotbar;
   // One pause button: the in-game controls' own, which hides with them on F1.
@@ -98,11 +103,25 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   }
   Player* player = AddPlayer(scene, parts).player;
   player->state = Player::State(options.playerState);
+  player->restoreMode = !options.modeGiven;
+  player->hotbarSlot = [&hotbar] { return hotbar.currentHighlighted; };
+  player->selectHotbarSlot = [&hotbar](int32_t slot) { hotbar.HotBarButtons(slot); };
   player->currentBlock = [] { return Hotbar::init ? Hotbar::init->GetCurrentHighlighted() : BlockTypes::AIR; };
   screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
   screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };
   screens.pauseMenu->onCameraSpeedChanged = [player](float v) { player->ChangeCameraSpeed(v); };
   screens.pauseMenu->speedOfForce = [player](float force, bool running) { return player->GroundSpeedFor(force, running); };
+  player->setup.fieldOfView = settings.fieldOfView;
+  player->invertLook = settings.invertLook;
+  // Live, but for the render distance, which the next start of a world takes.
+  screens.settingsPanel->onChanged = [player, pause = screens.pauseMenu](const PlayerSettings& values, float look) {
+    player->setup.fieldOfView = values.fieldOfView;
+    player->invertLook = values.invertLook;
+    player->ChangeCameraSpeed(look);
+    player->keys = KeyBindings::Read(player->engine().prefs());
+    pause->CameraSlider = look;
+    if (AudioManager::instance) ApplyVolumes(values, *AudioManager::instance);
+  };
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void AudioManager::StepMusic(float deltaTime, float& waitForNextTrack) {
     forceMusicRestart = false;
   }
   if (channel.IsPlaying()) {
-    channel.SetVolume(1);
+    channel.SetVolume(musicVolume);
   } else if (waitForNextTrack > 0) {
     waitForNextTrack -= deltaTime;
   } else if (IsPlayingMusic()) {
@@ -152,7 +152,7 @@ void AudioManager::StartNextTrack(float& waitForNextTrack) {
   musicAudioSource->Play();
   // Counted down only while nothing plays: the silence after this track.
   waitForNextTrack = float(SharedRandom().Next(60, 180));
-  musicAudioSource->SetVolume(1);
+  musicAudioSource->SetVolume(musicVolume);
 }
 
 void AudioManager::Dig::Play(Type type, glm::vec3 position) {
@@ -161,7 +161,7 @@ void AudioManager::Dig::Play(Type type, glm::vec3 position) {
   // An empty set would leave nothing to draw from.
   if (clips == nullptr || clips->empty()) return;
   const auto& clip = (*clips)[size_t(SharedRandom().Next(int32_t(clips->size())))];
-  owner_.device().PlayOneShot(clip, position);
+  if (owner_.effectsVolume > 0) owner_.device().PlayOneShot(clip, position, owner_.effectsVolume);
 }
 
 const AudioManager::Clips* AudioManager::Dig::GetClips(Type type) const {

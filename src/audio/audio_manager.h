@@ -72,6 +72,9 @@ class AudioManager : public Behaviour {
   // One of the playlists in `music`, or none.
   const Clips* musicPlaylist = nullptr;
   bool forceMusicRestart = false;
+  // The player's volumes, 0 to 1 (the settings panel's).
+  float musicVolume = 1;
+  float effectsVolume = 1;
   bool ready = false;
   // Shuffles the playlists; seeded from the system's tick count in milliseconds.
   Random rnd;

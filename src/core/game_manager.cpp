@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "audio/audio_manager.h"
+#include "core/player_settings.h"
 #include "core/ui.h"
 #include "core/world.h"
 #include "platform/core/engine.h"
@@ -137,6 +138,15 @@ void GameManager::DrawNotices() {
   ui::UiLayer* layer = engine().devices().ui;
   if (!layer || !layer->inFrame()) return;
   constexpr glm::vec4 kWarning{0.45f, 0.08f, 0.06f, 0.85f};
+  if (PlayerSettings::Read(engine().prefs()).showFrameRate) {
+    const float dt = engine().time().deltaTime;
+    // Smoothed over about half a second, so the number can be read.
+    smoothedFrameTime_ = smoothedFrameTime_ > 0 ? smoothedFrameTime_ + (dt - smoothedFrameTime_) * 0.05f : dt;
+    if (smoothedFrameTime_ > 0) {
+      ui::Text(*layer, {ui::Anchor::TopLeft, {16, -20}, {0, 0}}, fmt::format("{:.0f} fps", 1.0f / smoothedFrameTime_),
+               {.size = 18, .align = ui::Align::Left});
+    }
+  }
   float y = -40;
   if (NoInternetWindow) {
     const ui::Placement box{ui::Anchor::Top, {0, y}, {420, 44}};
@@ -271,7 +281,9 @@ std::string GameManager::SaveChangedChunks() {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-  if (paused) SaveChangedChunks();
+  if (!paused) return;
+  SaveChangedChunks();
+  if (onSaveGame) onSaveGame();
 }
 
 // Runs when the scene ends for any reason: a scene change, a reload, and at quit (after the

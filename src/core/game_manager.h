@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,9 @@ class GameManager : public Behaviour {
   // with Retry and Leave without saving, which then quit or go to the menu as asked.
   enum class Leave { Quit, Menu };
   bool ReadyToLeave(Leave leave);
+  // Saves what is kept beside the chunks (the player's place) when the app goes to the
+  // background; set by whoever keeps it.
+  std::function<void()> onSaveGame;
 
   // Set up by the scene.
   World* world = nullptr;
@@ -112,6 +116,7 @@ class GameManager : public Behaviour {
   double saveWarningUntil_ = 0;
   double pictureNoticeUntil_ = 0;
   double startupTime_ = 0;
+  float smoothedFrameTime_ = 0;
 };
 
 }  // namespace oak

@@ -16,6 +16,7 @@
 #include "player/highlight_cube.h"
 #include "player/frame_rate.h"
 #include "world/world_border.h"
+#include "save/save_data_manager.h"
 
 namespace oak {
 namespace {
@@ -34,6 +35,15 @@ glm::vec3 Flat(glm::vec3 v) {
 
 float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
+SaveDataManager* OpenSaves() {
+  GameManager* game = GameManager::instance;
+  return game && game->saveDataManager && !game->saveDataManager->worldDirectory().empty()
+             ? game->saveDataManager.get()
+             : nullptr;
+}
+
+constexpr std::array<const char*, 4> kModeNames{"survival", "creative", "flying", "spectator"};
+
 }  // namespace
 
 Player* Player::init = nullptr;
@@ -50,6 +60,7 @@ int64_t Player::TimeStamp() const { return clock ? clock() : GameManager::TimeSt
 
 void Player::Start() {
   LoadSpeedSettings();
+  keys = KeyBindings::Read(engine().prefs());
   if (!setup.mainCamera && GameManager::instance) setup.mainCamera = GameManager::instance->mainCamera;
   if (!setup.myBody) {
     if (auto* physics = engine().devices().physics) {
@@ -61,10 +72,50 @@ void Player::Start() {
   }
   if (setup.highlightTemplate && !setup.highlightTemplate->camera) setup.highlightTemplate->camera = setup.mainCamera;
   spawned_ = !spawnColumn.has_value();
+  if (SaveDataManager* saves = OpenSaves(); saves && restorePlace) {
+    savedPlace_ = saves->LoadPlayerPlace();
+    if (savedPlace_) {
+      spawned_ = false;
+      // The world streams around the camera: wait where the player stopped, looking the
+      // same way, so the chunks there are the ones built first.
+      const auto& p = savedPlace_->position;
+      if (setup.myBody) setup.myBody->SetPosition({p[0], p[1], p[2]});
+      euler = {savedPlace_->pitch, savedPlace_->yaw, 0.0f};
+    }
+  }
+  if (GameManager::instance) GameManager::instance->onSaveGame = [this] { SavePlace(); };
+  nextPlaceSave_ = engine().time().time + kPlaceSaveSeconds;
   InitCamera();
 }
 
+const char* Player::ModeName(State state) { return kModeNames[size_t(state)]; }
+
+std::optional<Player::State> Player::ModeFromName(std::string_view name) {
+  for (size_t i = 0; i < kModeNames.size(); ++i) {
+    if (name == kModeNames[i]) return State(i);
+  }
+  return std::nullopt;
+}
+
+void Player::SavePlace() {
+  SaveDataManager* saves = OpenSaves();
+  // Before the player stands anywhere the body's position means nothing, and the place
+  // read at start must survive.
+  if (!saves || !spawned_ || !setup.myBody) return;
+  const glm::vec3 p = setup.myBody->position();
+  PlayerPlace place{.position = {p.x, p.y, p.z}, .yaw = euler.y, .pitch = euler.x, .slot = 0, .mode = ModeName(state)};
+  if (hotbarSlot) place.slot = hotbarSlot();
+  try {
+    saves->SavePlayerPlace(place);
+  } catch (const std::exception& e) {
+    Log::Warningf("The player's place could not be saved: {}", e.what());
+  }
+}
+
 void Player::OnDestroy() {
+  // The scene ends (a scene change or quit): keep the place while the body still exists.
+  SavePlace();
+  if (GameManager::instance) GameManager::instance->onSaveGame = nullptr;
   if (ownsBody_ && setup.myBody) {
     if (auto* physics = engine().devices().physics) physics->DestroyBody(*setup.myBody);
   }
@@ -74,7 +125,11 @@ void Player::OnDestroy() {
 
 void Player::Update() {
   if (!setup.myBody || !setup.mainCamera) return;
-  if (!spawned_) TrySpawn();
+  if (!spawned_) savedPlace_ ? TryRestorePlace() : TrySpawn();
+  if (engine().time().time >= nextPlaceSave_) {
+    nextPlaceSave_ = engine().time().time + kPlaceSaveSeconds;
+    SavePlace();
+  }
   setup.myBody->SetKinematic(IsInStartup() || state == State::Spectator || !spawned_);
 
   Input& input = engine().input();
@@ -96,7 +151,7 @@ void Player::Update() {
       input.SetCursorVisible(false);
     }
   }
-  if (input.GetKeyDown(Key::LeftControl) && !IsZero(movement)) running = true;
+  if (input.GetKeyDown(keys.Get(KeyBindings::Action::Run)) && !IsZero(movement)) running = true;
   if (IsZero(movement)) running = false;
 
   float bobTarget = IsZero(movement) ? 0.0f : (running ? 2.0f : 1.0f);
@@ -154,20 +209,48 @@ void Player::ReadDesktopControls(glm::vec2& movement) {
   const auto axis = [&](Key plus, Key plusAlt, Key minus, Key minusAlt) {
     return float(input.GetKey(plus) || input.GetKey(plusAlt)) - float(input.GetKey(minus) || input.GetKey(minusAlt));
   };
-  glm::vec2 keys(axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down));
-  if (!IsZero(keys)) keys = glm::normalize(keys);
-  movement += keys;
+  using Action = KeyBindings::Action;
+  glm::vec2 walk(axis(keys.Get(Action::Right), Key::Right, keys.Get(Action::Left), Key::Left),
+                 axis(keys.Get(Action::Forward), Key::Up, keys.Get(Action::Back), Key::Down));
+  if (!IsZero(walk)) walk = glm::normalize(walk);
+  movement += walk;
   // A thumb and a key together are no faster than either alone.
   if (glm::dot(movement, movement) > 1.0f) movement = glm::normalize(movement);
 
-  if (input.GetKeyDown(Key::Space)) Jump();
-  if (input.GetKey(Key::Space)) JumpbtnStillPressed();
-  if (input.GetKeyUp(Key::Space)) JumpButtonIsStillPressed = false;
+  const Key jump = keys.Get(Action::Jump);
+  if (input.GetKeyDown(jump)) Jump();
+  if (input.GetKey(jump)) JumpbtnStillPressed();
+  if (input.GetKeyUp(jump)) JumpButtonIsStillPressed = false;
   // A free cursor belongs to the on-screen controls and menus; clicks edit only when locked.
   if (input.cursorMode() == CursorMode::Locked) {
     if (input.GetMouseButtonDown(MouseButton::Left)) RemoveCubes();
     if (input.GetMouseButtonDown(MouseButton::Right)) PlaceCubes();
   }
+}
+
+void Player::TryRestorePlace() {
+  if (!setup.world) return;
+  const PlayerPlace& place = *savedPlace_;
+  const glm::vec3 position(place.position[0], place.position[1], place.position[2]);
+  const float feet = position.y - setup.myBody->size().y * 0.5f;
+  try {
+    // Throws until the chunk under the player is built; above the world there is nothing to wait for.
+    setup.world->GetBlock(int(std::floor(position.x)), std::clamp(int(std::floor(feet)) - 1, 0, 255),
+                          int(std::floor(position.z)));
+  } catch (const std::exception&) {
+    return;
+  }
+  setup.myBody->SetPosition(position);
+  setup.myBody->SetVelocity(glm::vec3(0.0f));
+  euler = {place.pitch, place.yaw, 0.0f};
+  if (restoreMode) {
+    if (auto mode = ModeFromName(place.mode)) state = *mode;
+  }
+  if (selectHotbarSlot) selectHotbarSlot(place.slot);
+  InitCamera();
+  spawned_ = true;
+  savedPlace_.reset();
+  Log::Debugf("Player is back at ({:.2f}, {:.2f}, {:.2f})", position.x, position.y, position.z);
 }
 
 void Player::TrySpawn() {
@@ -229,7 +312,7 @@ void Player::Movement(glm::vec2 movement, bool isRunning) {
 
   HandleJumpPress(vy);
   if (state == State::Creative_Flying) {
-    const bool descend = engine().input().GetKey(Key::LeftShift);
+    const bool descend = engine().input().GetKey(keys.Get(KeyBindings::Action::Descend));
     vy = (JumpButtonIsStillPressed ? 8.0f : 0.0f) + (descend ? -30.0f : 0.0f);
   }
   body.SetVelocity({horizontal.x, vy, horizontal.y});
@@ -240,7 +323,8 @@ void Player::SpectatorMovement(glm::vec2 movement, bool isRunning) {
   const Input& input = engine().input();
   const glm::vec3 forward = Flat(setup.mainCamera->Forward());
   const glm::vec3 right = Flat(setup.mainCamera->Right());
-  const float vertical = (input.GetKey(Key::Space) ? 8.0f : 0.0f) + (input.GetKey(Key::LeftShift) ? -8.0f : 0.0f);
+  const float vertical = (input.GetKey(keys.Get(KeyBindings::Action::Jump)) ? 8.0f : 0.0f) +
+                         (input.GetKey(keys.Get(KeyBindings::Action::Descend)) ? -8.0f : 0.0f);
   const float speed = isRunning ? 16.0f : 8.0f;
   const float dt = engine().time().deltaTime;
   glm::vec3 p = body.position();

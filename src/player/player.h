@@ -7,9 +7,11 @@
 // highlightTemplate), write the two joystick directions every frame, call the hooks from
 // the on-screen buttons and point `currentBlock` at the hotbar's selected block.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -17,10 +19,12 @@
 
 #include "blocks/block_types.h"
 #include "core/preference_ranges.h"
+#include "core/key_bindings.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/physics/body.h"
 #include "player/block_edits.h"
+#include "save/player_place.h"
 
 namespace oak {
 
@@ -110,12 +114,17 @@ class Player : public Behaviour {
   glm::vec2 CameraJoystick{0.0f};
   bool JumpButtonIsStillPressed = false;
   float CameraRotationSpeed = 2;
+  bool invertLook = false;  // mouse and stick up look down
+  KeyBindings keys;         // read from the preference store at start
   bool remove = false;
   bool place = false;
   bool JumpNow = false;
 
   // The block placement writes; placement does nothing while unset.
   std::function<BlockId()> currentBlock;
+  // The hotbar's selected slot, kept with the player's place; unset: slot 0 is kept.
+  std::function<int32_t()> hotbarSlot;
+  std::function<void(int32_t)> selectHotbarSlot;
   // Wall clock for the double press; the system clock when unset.
   std::function<int64_t()> clock;
   // Where dig sounds go; the audio manager when unset.
@@ -130,6 +139,19 @@ class Player : public Behaviour {
   // When set, the body is held still until this column's top block is known, then stood on it.
   std::optional<Vec2i> spawnColumn;
   bool spawned() const { return spawned_; }
+  // Where the player stopped in this world (Player.json), read at start: the body is held
+  // still until the chunk below it is built, then put back there. When nothing was saved
+  // the start is at spawnColumn.
+  bool restorePlace = true;
+  // Whether a saved movement mode replaces `state` (the command line's --mode wins).
+  bool restoreMode = true;
+  static constexpr double kPlaceSaveSeconds = 60;
+  // Writes Player.json of the open world; does nothing before the player stands somewhere.
+  // A failed write is a warning and noted as a write failure.
+  void SavePlace();
+
+  static const char* ModeName(State state);
+  static std::optional<State> ModeFromName(std::string_view name);
 
  private:
   bool IsInStartup() const;
@@ -139,6 +161,7 @@ class Player : public Behaviour {
   bool ClickedTheWorld(const Input& input) const;
   void ReadDesktopControls(glm::vec2& movement);
   void TrySpawn();
+  void TryRestorePlace();
   void HandleJumpPress(float& verticalSpeed);
   void InitCamera();
   void CameraUpdate();
@@ -149,6 +172,8 @@ class Player : public Behaviour {
   std::optional<WorldEditTarget> worldTarget_;
   bool ownsBody_ = false;
   bool spawned_ = true;
+  std::optional<PlayerPlace> savedPlace_;
+  double nextPlaceSave_ = 0;
 };
 
 }  // namespace oak

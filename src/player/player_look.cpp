@@ -38,12 +38,13 @@ void Player::CameraUpdate() {
 
   // The joystick turns a fixed number of degrees per 1/60 s at full deflection.
   const bool held = UI::WorldInputHeld();
-  const glm::vec2 d = held ? glm::vec2(0.0f) : CameraJoystick;
+  const glm::vec2 stick = held ? glm::vec2(0.0f) : CameraJoystick;
+  const glm::vec2 d = invertLook ? glm::vec2(stick.x, -stick.y) : stick;
   const float turn = CameraRotationSpeed * FrameRateScale(dt);
   euler.x -= d.y * turn;
   euler.y += d.x * turn;
   if (desktopControls && !held && input.cursorMode() == CursorMode::Locked) {
-    euler.x -= input.MouseY() * CameraRotationSpeed * kMouseLookScale;
+    euler.x -= (invertLook ? -input.MouseY() : input.MouseY()) * CameraRotationSpeed * kMouseLookScale;
     euler.y += input.MouseX() * CameraRotationSpeed * kMouseLookScale;
   }
   euler.x = std::clamp(euler.x, -kPitchLimit, kPitchLimit);
@@ -72,9 +73,9 @@ void Player::UpdateFieldOfView(gfx::Camera& camera) const {
   const Input& input = engine().input();
   const float target = setup.fieldOfView + (running ? 10.0f : 0.0f);
   camera.fieldOfView = glm::mix(camera.fieldOfView, target, Clamp01(engine().time().deltaTime * 8.0f));
-  if (input.GetKey(Key::Tab)) {
+  if (input.GetKey(keys.Get(KeyBindings::Action::Zoom))) {
     camera.fieldOfView = kZoomFieldOfView;
-  } else if (input.GetKeyUp(Key::Tab)) {
+  } else if (input.GetKeyUp(keys.Get(KeyBindings::Action::Zoom))) {
     camera.fieldOfView = target;
   }
 }

@@ -219,12 +219,39 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
   AdoptLock(lock);
   worldDirectory_ = worldDirectory;
   worldInfoFile_ = worldInfoFile;
+  createdWorld_ = true;
   return info;
 }
 
 void SaveDataManager::AdoptLock(int fd) {
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = fd;
+}
+
+std::optional<PlayerPlace> SaveDataManager::LoadPlayerPlace() const {
+  if (worldDirectory_.empty()) return std::nullopt;
+  const fs::path file = worldDirectory_ / kPlayerPlaceFileName;
+  if (!Exists(file)) {
+    if (!createdWorld_) Log::Warningf("{} is missing: the player starts as in a new world", file.string());
+    return std::nullopt;
+  }
+  try {
+    return ParsePlayerPlace(ReadWholeFile(file));
+  } catch (const std::exception& e) {
+    Log::Warningf("{} is damaged ({}): the player starts as in a new world, and the file is kept until the next save",
+                  file.string(), e.what());
+    return std::nullopt;
+  }
+}
+
+void SaveDataManager::SavePlayerPlace(const PlayerPlace& place) const {
+  if (worldDirectory_.empty()) throw std::logic_error("SavePlayerPlace needs an open world");
+  try {
+    WriteFileAtomically(worldDirectory_ / kPlayerPlaceFileName, SerializePlayerPlace(place));
+  } catch (const std::exception& e) {
+    NoteWriteFailure(e.what());
+    throw std::runtime_error(e.what());
+  }
 }
 
 void SaveDataManager::StoreWorldInfo(const WorldInfo& info) {

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "save/chunk_save_data.h"
+#include "save/player_place.h"
 #include "save/world_info.h"
 
 namespace oak {
@@ -40,6 +43,16 @@ class SaveDataManager {
   // Rewrites Info.json of the open world (atomically). Used once to keep a seed that was
   // chosen for a world whose description said 0.
   void StoreWorldInfo(const WorldInfo& info);
+
+  // The player's place in the open world (Player.json). Nothing when the world has none
+  // yet or its file is damaged; both give a warning in a world that existed before, and
+  // the file is left as it is until SavePlayerPlace writes it.
+  std::optional<PlayerPlace> LoadPlayerPlace() const;
+  // Writes Player.json atomically. Throws std::runtime_error naming the file (noted as a
+  // write failure, like a chunk's).
+  void SavePlayerPlace(const PlayerPlace& place) const;
+  // True when Initialize made the world rather than opening it.
+  bool createdWorld() const { return createdWorld_; }
 
   ChunkSaveData Load(Vec2i position) const;
   void Save(const ChunkSaveData& saveData) const;
@@ -89,6 +102,7 @@ class SaveDataManager {
   std::filesystem::path saveDirectory_;
   std::filesystem::path worldDirectory_;
   std::filesystem::path worldInfoFile_;
+  bool createdWorld_ = false;
 };
 
 }  // namespace oak

@@ -22,6 +22,7 @@ ui::Placement PauseMenu::RunSliderPlacement() { return {ui::Anchor::Centre, {60,
 ui::Placement PauseMenu::CameraSliderPlacement() { return {ui::Anchor::Centre, {60, -40}, {460, 56}}; }
 ui::Placement PauseMenu::ResumePlacement() { return {ui::Anchor::Centre, {-150, -170}, {260, 70}}; }
 ui::Placement PauseMenu::LeavePlacement() { return {ui::Anchor::Centre, {150, -170}, {260, 70}}; }
+ui::Placement PauseMenu::SettingsPlacement() { return {ui::Anchor::Centre, {0, -105}, {260, 50}}; }
 
 void PauseMenu::Start() { LoadSliders(); }
 
@@ -91,6 +92,8 @@ void PauseMenu::Update() {
     DrawSlider(*layer, "Look speed", CameraSliderPlacement(), &CameraSlider, kCameraRange, &PauseMenu::ChangeCamera);
     if (ui::Button(*layer, "Resume##pause-resume", ResumePlacement(), screens::kButtonTextSize)) SetActive(false);
     if (ui::Button(*layer, "Leave world##pause-leave", LeavePlacement(), screens::kButtonTextSize)) ReloadTheScene();
+    if (onOpenSettings && ui::Button(*layer, "Settings##pause-settings", SettingsPlacement(), screens::kBodyTextSize))
+      onOpenSettings();
   }
   ui::EndPanel();
 }

@@ -66,6 +66,9 @@ class PauseMenu : public Behaviour {
   // The ground speed in blocks per second a walking (false) or running (true) force gives,
   // shown beside the force; without it only the force shows.
   std::function<float(float force, bool running)> speedOfForce;
+  // The Settings button; without it the button is not shown.
+  std::function<void()> onOpenSettings;
+  static ui::Placement SettingsPlacement();
 
  private:
   void LoadSliders();

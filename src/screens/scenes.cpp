@@ -8,6 +8,8 @@
 #include "screens/menu_camera.h"
 #include "screens/menu_sub_title.h"
 #include "screens/pause_menu.h"
+#include "screens/settings_panel.h"
+#include "platform/core/engine.h"
 #include "screens/splash_form.h"
 
 namespace oak {
@@ -22,10 +24,22 @@ void BuildSplashScene(Scene& scene, const ScreenOptions&) { scene.Add<SplashForm
 
 void BuildMenuScene(Scene& scene, const ScreenOptions& options) {
   // Added first: the menu takes the audio manager's instance when it starts.
-  scene.Add<AudioManager>().assetsFolder = options.assetsFolder;
+  AudioManager& audio = scene.Add<AudioManager>();
+  audio.assetsFolder = options.assetsFolder;
+  ApplyVolumes(PlayerSettings::Read(scene.engine().prefs()), audio);
   scene.Add<MenuCamera>().backdropFile = options.assetsFolder / "textures" / "menu_backdrop.jpg";
-  scene.Add<MainMenu>(options.worldChoice).SetName("MainMenu");
+  MainMenu& menu = scene.Add<MainMenu>(options.worldChoice);
+  menu.SetName("MainMenu");
   scene.Add<MenuSubTitle>();
+  menu.settingsPanel = &scene.AddInactive<SettingsPanel>();
+  menu.settingsPanel->onChanged = [](const PlayerSettings& values, float) {
+    if (AudioManager::instance) ApplyVolumes(values, *AudioManager::instance);
+  };
+}
+
+void ApplyVolumes(const PlayerSettings& values, AudioManager& audio) {
+  audio.musicVolume = values.musicVolume;
+  audio.effectsVolume = values.effectsVolume;
 }
 
 GameScreens AddGameScreens(Scene& scene, UI& ui) {
@@ -36,6 +50,14 @@ GameScreens AddGameScreens(Scene& scene, UI& ui) {
   screens.pauseMenu = &scene.AddInactive<PauseMenu>();
   screens.pauseMenu->SetName("PauseMenu");
   screens.pauseButton = &scene.Add<PauseButton>(*screens.pauseMenu);
+  screens.settingsPanel = &scene.AddInactive<SettingsPanel>();
+  PauseMenu* pause = screens.pauseMenu;
+  SettingsPanel* settings = screens.settingsPanel;
+  pause->onOpenSettings = [pause, settings] {
+    pause->SetActive(false);
+    settings->SetActive(true);
+  };
+  settings->onClosed = [pause] { pause->SetActive(true); };
   return screens;
 }
 

@@ -16,6 +16,9 @@ namespace oak {
 class LoadingScreen;
 class PauseButton;
 class PauseMenu;
+class SettingsPanel;
+class AudioManager;
+struct PlayerSettings;
 class UI;
 struct WorldChoice;
 
@@ -38,10 +41,14 @@ struct GameScreens {
   LoadingScreen* loadingScreen = nullptr;
   PauseMenu* pauseMenu = nullptr;   // hidden until the pause button shows it
   PauseButton* pauseButton = nullptr;
+  SettingsPanel* settingsPanel = nullptr;  // hidden; the pause panel's Settings button shows it
 };
 
+// The music and effects volumes of the settings on an audio manager.
+void ApplyVolumes(const PlayerSettings& values, AudioManager& audio);
+
 // Adds the loading screen (linked into ui.loadingScreen, so the game manager's start-up
-// initialises it) and the pause panel with its button. Call after BuildGameCore; wire the
+// initialises it), the pause panel with its button, and the settings panel it opens. Call after BuildGameCore; wire the
 // pause menu's three hooks to the player afterwards.
 GameScreens AddGameScreens(Scene& scene, UI& ui);
 

@@ -16,6 +16,11 @@
 #include "player/highlight_cube.h"
 #include "player/player.h"
 #include "player/player_scene.h"
+#include "core/key_bindings.h"
+#include "platform/core/preferences.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "save/player_place.h"
 
 namespace oak {
 namespace {
@@ -182,6 +187,85 @@ TEST_F(PlayerSessionTest, DoubleJumpFliesAndHovers) {
   game.driver().Hold(Key::Space, 30);  // rises at 8 units per second
   game.driver().Step(31);
   EXPECT_NEAR(game.body().position().y - hoverY, 4.0f, 0.2f);
+}
+
+// The place kept in Player.json across restarts: where the body was, the look, the hotbar
+// slot and the mode; a place far from the start is waited for until its chunk is built.
+TEST_F(PlayerSessionTest, TheNextStartPutsThePlayerBackWhereItStopped) {
+  const std::filesystem::path file = dataDir / "Worlds/Walk/Player.json";
+  glm::vec3 stopped;
+  {
+    GameSession game(dataDir);
+    ASSERT_TRUE(game.Started());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    game.driver().Hold(Key::W, 40);
+    game.driver().Step(60);
+    game.player().state = Player::State::Creative_Flying;
+    game.player().euler = {20, 135, 0};
+    game.driver().Step(2);
+    stopped = game.body().position();
+  }
+  PlayerPlace saved = ParsePlayerPlace(ReadWholeFile(file));
+  EXPECT_NEAR(saved.position[0], stopped.x, 1e-4f);
+  EXPECT_NEAR(saved.position[1], stopped.y, 1e-4f);
+  EXPECT_NEAR(saved.position[2], stopped.z, 1e-4f);
+  EXPECT_EQ(saved.mode, "flying");
+  EXPECT_FLOAT_EQ(saved.yaw, 135);
+  EXPECT_FLOAT_EQ(saved.pitch, 20);
+  {
+    GameSession again(dataDir);
+    ASSERT_TRUE(again.Started());
+    EXPECT_NEAR(glm::length(again.body().position() - stopped), 0.0f, 1e-3f);
+    EXPECT_EQ(again.player().state, Player::State::Creative_Flying);
+    EXPECT_FLOAT_EQ(again.player().euler.y, 135);
+  }
+
+  // Far outside the start-up square around the origin: the world is built around the place.
+  saved.position = {300.5f, 150.0f, -220.5f};
+  WriteFileAtomically(file, SerializePlayerPlace(saved));
+  GameSession far(dataDir);
+  ASSERT_TRUE(far.Started());
+  EXPECT_NEAR(glm::length(far.body().position() - glm::vec3(300.5f, 150.0f, -220.5f)), 0.0f, 1e-3f);
+  EXPECT_NO_THROW(far.world().GetBlock(300, 100, -221));
+}
+
+TEST_F(PlayerSessionTest, ADamagedPlaceStartsAsANewWorldAndIsKeptUntilTheMinuteSave) {
+  {
+    GameSession first(dataDir);  // makes the world; the player never stands, so nothing of it is saved
+    first.driver().Step(2);
+  }
+  const std::filesystem::path file = dataDir / "Worlds/Walk/Player.json";
+  WriteFileAtomically(file, "{\"position\":");
+  LogCapture log;
+  GameSession game(dataDir, 0.1f);
+  ASSERT_TRUE(game.Started());
+  EXPECT_EQ(log.CountContaining("Player.json is damaged"), 1);
+  EXPECT_NEAR(game.body().position().x, 0.5f, 1e-3f) << "stands on the column a new world starts on";
+  EXPECT_EQ(ReadWholeFile(file), "{\"position\":");
+  game.driver().StepSeconds(Player::kPlaceSaveSeconds);
+  EXPECT_NO_THROW(ParsePlayerPlace(ReadWholeFile(file)));
+}
+
+TEST_F(PlayerSessionTest, AReboundKeyWalksAndTheOldOneNoLonger) {
+  {
+    std::filesystem::create_directories(dataDir);
+    PreferenceStore prefs(dataDir / "preferences.json");
+    KeyBindings keys;
+    keys.Rebind(KeyBindings::Action::Forward, Key::E);
+    keys.Store(prefs);
+  }
+  GameSession game(dataDir);
+  ASSERT_TRUE(game.Started());
+  game.driver().Step(30);
+  game.player().euler = {0, 0, 0};
+  const auto walked = [&](Key key) {
+    const glm::vec3 from = game.body().position();
+    game.driver().Hold(key, 40);
+    game.driver().Step(60);
+    return glm::length(glm::vec2(game.body().position().x - from.x, game.body().position().z - from.z));
+  };
+  EXPECT_LT(walked(Key::W), 0.05f);
+  EXPECT_GT(walked(Key::E), 1.5f);
 }
 
 }  // namespace

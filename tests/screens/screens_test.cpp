@@ -10,6 +10,7 @@
 #include "screens/main_menu.h"
 #include "screens/menu_sub_title.h"
 #include "screens/scenes.h"
+#include "screens/settings_panel.h"
 #include "screens/splash_form.h"
 #include "screens/world_choice.h"
 #include "screens_fixture.h"
@@ -239,6 +240,98 @@ TEST_F(ScreenScenes, ClicksLeadFromTheAgreementThroughSplashAndMenuIntoTheGame) 
   Frame(1);
   EXPECT_EQ(SceneName(), "Game");
   EXPECT_EQ(choice.world, (WorldInfo{"World", 0}));
+}
+
+TEST_F(ScreenScenes, WorldListPlaysRenamesAndDeletesThroughItsButtons) {
+  for (const WorldInfo& info : {WorldInfo{"Meadow", 5}, WorldInfo{"Valley", -3}}) {
+    SaveDataManager manager(driver.dataDir());
+    manager.Initialize(info);
+  }
+  WriteLastWorld(driver.dataDir(), "Meadow");
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  ASSERT_EQ(menu.worlds().size(), 2u);
+  const int valleyRow = menu.worlds()[0].name == "Valley" ? 0 : 1;
+  Click(MainMenu::WorldRowPlacement(1 - valleyRow));
+  EXPECT_EQ(menu.selectedWorld(), "Meadow");
+  EXPECT_EQ(menu.worldName(), "Meadow");
+  EXPECT_EQ(menu.seedText(), "5");
+
+  EXPECT_FALSE(menu.RenameSelected("Valley")) << "taken";
+  EXPECT_FALSE(menu.listMessage().empty());
+  EXPECT_FALSE(menu.RenameSelected("a/b"));
+  EXPECT_TRUE(std::filesystem::is_directory(driver.dataDir() / "Worlds/Meadow"));
+  ASSERT_TRUE(menu.RenameSelected("Hills"));
+  EXPECT_EQ(menu.selectedWorld(), "Hills");
+  EXPECT_EQ(menu.worldName(), "Hills");
+  EXPECT_EQ(ReadLastWorld(driver.dataDir()), "Hills") << "the last world played follows its new name";
+
+  // Asked twice; saying no starts over.
+  Click(MainMenu::DeletePlacement());
+  EXPECT_EQ(menu.deleteStep(), 1);
+  Click(MainMenu::CancelPlacement());
+  EXPECT_EQ(menu.deleteStep(), 0);
+  Click(MainMenu::DeletePlacement());
+  Click(MainMenu::ConfirmPlacement());
+  EXPECT_EQ(menu.deleteStep(), 2);
+  EXPECT_TRUE(std::filesystem::is_directory(driver.dataDir() / "Worlds/Hills"));
+  Click(MainMenu::ConfirmPlacement());
+  EXPECT_FALSE(std::filesystem::exists(driver.dataDir() / "Worlds/Hills"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(driver.dataDir() / "Trash/Hills/Info.json"));
+  ASSERT_EQ(menu.worlds().size(), 1u);
+  EXPECT_TRUE(menu.selectedWorld().empty());
+
+  Click(MainMenu::WorldRowPlacement(0));
+  Click(MainMenu::StartPlacement());
+  Frame(1);
+  EXPECT_EQ(SceneName(), "Game");
+  EXPECT_EQ(choice.world, (WorldInfo{"Valley", -3}));
+}
+
+TEST_F(ScreenScenes, QuitEndsTheProgram) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  Click(MainMenu::QuitPlacement());
+  EXPECT_TRUE(driver.engine().quitRequested());
+}
+
+TEST_F(ScreenScenes, SettingsFromTheMenuStoreEachChangeAndRebindKeys) {
+  driver.LoadScene("Menu");
+  Frame(2);
+  auto& menu = Find<MainMenu>();
+  ASSERT_NE(menu.settingsPanel, nullptr);
+  Click(MainMenu::SettingsPlacement());
+  SettingsPanel& panel = *menu.settingsPanel;
+  ASSERT_TRUE(panel.isActive());
+  Frame(2);  // a panel takes clicks once it has been drawn
+  EXPECT_EQ(panel.values().renderDistance, 16) << "first start: the defaults";
+
+  Click(SettingsPanel::TogglePlacement(3));  // show frame rate
+  EXPECT_TRUE(panel.values().showFrameRate);
+  EXPECT_FLOAT_EQ(driver.engine().prefs().GetFloat(PlayerSettings::kShowFrameRate), 1);
+  EXPECT_FLOAT_EQ(driver.engine().prefs().GetFloat(PlayerSettings::kRenderDistance), 16) << "a whole set is stored";
+
+  Click(SettingsPanel::KeysPlacement());
+  Frame(2);
+  Click(SettingsPanel::KeyRowPlacement(int(KeyBindings::Action::Jump)));
+  ASSERT_TRUE(panel.waitingForKey());
+  driver.Press(Key::F1);
+  Frame(2);
+  EXPECT_FALSE(panel.waitingForKey());
+  EXPECT_NE(panel.keyMessage().find("cannot be bound"), std::string::npos);
+  Click(SettingsPanel::KeyRowPlacement(int(KeyBindings::Action::Jump)));
+  driver.Press(Key::W);
+  Frame(2);
+  EXPECT_EQ(panel.keys().Get(KeyBindings::Action::Jump), Key::W);
+  EXPECT_EQ(panel.keys().Get(KeyBindings::Action::Forward), Key::Space);
+  EXPECT_EQ(KeyBindings::Read(driver.engine().prefs()).Get(KeyBindings::Action::Jump), Key::W);
+
+  Click(SettingsPanel::BackPlacement());
+  EXPECT_FALSE(panel.isActive());
+  Frame(1);
+  Click(MainMenu::QuitPlacement());
+  EXPECT_TRUE(driver.engine().quitRequested()) << "the menu takes clicks again";
 }
 
 }  // namespace

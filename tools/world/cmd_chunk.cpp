@@ -90,9 +90,13 @@ void RunChunk(const ChunkArgs& args) {
 void RunHeights(const ChunkArgs& args) {
   const Stage stage = args.worldDir.empty() ? Stage::Details : Stage::Loaded;
   const auto chunk = BuildChunk(args.seed, {args.cx, args.cz}, stage, args.worldDir);
-  std::string line;
-  for (uint8_t h : chunk->highestNonAirBlock) fmt::format_to(std::back_inserter(line), "{}{}", line.empty() ? "" : " ", h);
-  std::printf("%s\n", line.c_str());
+  // One line per x, its 16 numbers z = 0 ... 15: the map reads as a 16 x 16 grid.
+  std::string text;
+  for (size_t i = 0; i < chunk->highestNonAirBlock.size(); ++i) {
+    fmt::format_to(std::back_inserter(text), "{}{}", i % 16 == 0 ? "" : " ", chunk->highestNonAirBlock[i]);
+    if (i % 16 == 15) text += '\n';
+  }
+  std::fputs(text.c_str(), stdout);
 }
 
 void AddChunkCommand(CLI::App& app) {
@@ -109,7 +113,7 @@ void AddChunkCommand(CLI::App& app) {
   cmd->callback([args] { RunChunk(*args); });
 
   auto hargs = std::make_shared<ChunkArgs>();
-  CLI::App* heights = app.add_subcommand("heights", "Print one chunk's 16 x 16 highest-block map ([x][z], z fastest)");
+  CLI::App* heights = app.add_subcommand("heights", "Print one chunk's 16 x 16 highest-block map: 16 lines (x = 0 ... 15) of 16 numbers (z = 0 ... 15)");
   heights->add_option("SEED", hargs->seed, "World seed (32-bit)")->required();
   heights->add_option("CX", hargs->cx, "Chunk x")->required()->check(ChunkInsideBorder());
   heights->add_option("CZ", hargs->cz, "Chunk z")->required()->check(ChunkInsideBorder());
@@ -142,72 +146,204 @@ Rgb BlockColour(BlockId id) {
   }
 }
 
-// Higher columns are drawn lighter, so hills and tree tops stand out.
-Rgb Shade(Rgb c, int height) {
-  const float f = std::clamp(0.55f + float(height - 60) * 0.03f, 0.3f, 1.3f);
-  auto channel = [f](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * f)); };
-  return {channel(c.r), channel(c.g), channel(c.b)};
-}
-
+// The map keeps every column's top block and height first, then draws: relief needs the
+// neighbours' heights across chunk borders.
 struct MapArgs {
   int32_t seed = 0;
   std::vector<int32_t> center;
   int32_t radius = 0;
   std::string out;
+  bool grid = false;
+  bool legend = true;
 };
 
 constexpr int32_t kMaxMapRadius = 128;
+constexpr Rgb kTreeColour{20, 70, 20};
+constexpr Rgb kWellColour{40, 110, 230};
+constexpr Rgb kCaveColour{230, 40, 40};
+constexpr int kLegendHeight = 22;
 
-void PaintChunk(const ChunkData& chunk, Vec2i origin, int width, std::vector<uint8_t>& rgb) {
+struct MapColumns {
+  int width = 0;
+  std::vector<uint8_t> height;
+  std::vector<BlockId> top;
+  std::vector<std::pair<Vec2i, Structure::Type>> markers;  // map pixel, what stands there
+};
+
+void CollectChunk(const ChunkData& chunk, Vec2i origin, MapColumns& map) {
+  const int baseX = (chunk.position.x - origin.x) * kChunkSize;
+  const int baseZ = (chunk.position.y - origin.y) * kChunkSize;
   for (int x = 0; x < kChunkSize; ++x) {
     for (int z = 0; z < kChunkSize; ++z) {
       const int top = chunk.Highest(x, z);
-      const Rgb c = Shade(BlockColour(chunk.GetBlock(x, top, z)), top);
-      const int px = (chunk.position.x - origin.x) * kChunkSize + x;
-      const int py = (chunk.position.y - origin.y) * kChunkSize + z;
-      uint8_t* p = &rgb[(size_t(py) * width + px) * 3];
-      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+      const size_t i = size_t(baseZ + z) * size_t(map.width) + size_t(baseX + x);
+      map.height[i] = uint8_t(top);
+      map.top[i] = chunk.GetBlock(x, top, z);
     }
+  }
+  for (const auto& s : chunk.structures) map.markers.push_back({{baseX + s.position.x, baseZ + s.position.z}, s.type});
+}
+
+// Light from the north-west: a slope facing it is brighter, one facing away darker; higher
+// ground is a little lighter overall.
+Rgb Relief(Rgb c, const MapColumns& map, int px, int pz) {
+  const auto h = [&](int x, int z) {
+    x = std::clamp(x, 0, map.width - 1);
+    z = std::clamp(z, 0, map.width - 1);
+    return float(map.height[size_t(z) * size_t(map.width) + size_t(x)]);
+  };
+  const float slope = (h(px - 1, pz - 1) - h(px + 1, pz + 1)) * 0.5f;
+  const float f = std::clamp(0.85f + (h(px, pz) - 64.0f) * 0.006f + slope * 0.12f, 0.35f, 1.45f);
+  auto channel = [f](uint8_t v) { return uint8_t(std::min(255.0f, float(v) * f)); };
+  return {channel(c.r), channel(c.g), channel(c.b)};
+}
+
+// 3 x 5 pixel capitals for the legend, one row of three bits per line, top line first.
+uint16_t Glyph(char c) {
+  switch (c) {
+    case 'A': return 0b010'101'111'101'101;
+    case 'C': return 0b011'100'100'100'011;
+    case 'D': return 0b110'101'101'101'110;
+    case 'E': return 0b111'100'110'100'111;
+    case 'G': return 0b011'100'101'101'011;
+    case 'H': return 0b101'101'111'101'101;
+    case 'I': return 0b111'010'010'010'111;
+    case 'K': return 0b101'110'100'110'101;
+    case 'L': return 0b100'100'100'100'111;
+    case 'N': return 0b110'101'101'101'101;
+    case 'R': return 0b110'101'110'101'101;
+    case 'T': return 0b111'010'010'010'010;
+    case 'U': return 0b101'101'101'101'111;
+    case 'V': return 0b101'101'101'101'010;
+    case 'W': return 0b101'101'111'111'101;
+    default: return 0;
   }
 }
 
-// Rows of chunks are generated in z order; terrain is kept only for the rows that the
-// current row's details need, so memory stays at three rows whatever the radius.
-void RunMap(const MapArgs& args) {
-  if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
-  if (args.out.empty()) throw UsageError("--out FILE.png is required");
-  PrepareWorld(args.seed);
-  const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
-  const int side = 2 * args.radius + 1, width = side * kChunkSize;
-  std::vector<uint8_t> rgb(size_t(width) * width * 3);
+class Picture {
+ public:
+  Picture(int width, int height) : width_(width), height_(height), rgb_(size_t(width) * size_t(height) * 3) {}
+  void Set(int x, int y, Rgb c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &rgb_[(size_t(y) * size_t(width_) + size_t(x)) * 3];
+    p[0] = c.r, p[1] = c.g, p[2] = c.b;
+  }
+  void Fill(int x, int y, int w, int h, Rgb c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) Set(i, j, c);
+  }
+  // Returns the x after the text.
+  int Write(int x, int y, std::string_view text, Rgb c, int scale) {
+    for (char ch : text) {
+      const uint16_t g = Glyph(ch);
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+          if (g >> (14 - row * 3 - col) & 1) Fill(x + col * scale, y + row * scale, scale, scale, c);
+      x += 4 * scale;
+    }
+    return x;
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const uint8_t* data() const { return rgb_.data(); }
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> rgb_;
+};
+
+void DrawMarker(Picture& picture, Vec2i at, Structure::Type type) {
+  switch (type) {
+    case Structure::Type::OAK_TREE: picture.Fill(at.x - 1, at.y - 1, 3, 3, kTreeColour); break;
+    case Structure::Type::WELL:
+      picture.Fill(at.x - 3, at.y - 3, 7, 7, {255, 255, 255});
+      picture.Fill(at.x - 2, at.y - 2, 5, 5, kWellColour);
+      break;
+    case Structure::Type::CAVE_ENTRANCE:
+      picture.Fill(at.x - 3, at.y - 3, 7, 7, {0, 0, 0});
+      picture.Fill(at.x - 2, at.y - 2, 5, 5, kCaveColour);
+      break;
+  }
+}
+
+void DrawLegend(Picture& picture, int top, bool grid) {
+  picture.Fill(0, top, picture.width(), kLegendHeight, {24, 24, 24});
+  int x = 6;
+  const int y = top + 6;
+  const std::pair<Structure::Type, std::string_view> entries[] = {
+      {Structure::Type::OAK_TREE, "TREE"}, {Structure::Type::WELL, "WELL"}, {Structure::Type::CAVE_ENTRANCE, "CAVE"}};
+  for (const auto& [type, label] : entries) {
+    DrawMarker(picture, {x + 3, y + 5}, type);
+    x = picture.Write(x + 10, y, label, {230, 230, 230}, 2) + 10;
+  }
+  if (grid) picture.Write(x, y, "GRID CHUNK", {150, 150, 150}, 2);
+}
+
+MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
+  MapColumns map;
+  map.width = side * kChunkSize;
+  map.height.resize(size_t(map.width) * size_t(map.width));
+  map.top.resize(map.height.size());
   std::map<Vec2i, std::unique_ptr<ChunkData>> terrain;
   auto get = [&](Vec2i p) -> ChunkData& {
     auto& slot = terrain[p];
     if (!slot) slot = TerrainChunk(args.seed, p);
     return *slot;
   };
+  // Rows of chunks are generated in z order; terrain is kept only for the rows that the
+  // current row's details need.
   for (int cz = origin.y; cz < origin.y + side; ++cz) {
     std::erase_if(terrain, [cz](const auto& entry) { return entry.first.y < cz - 1; });
     for (int cx = origin.x; cx < origin.x + side; ++cx) {
       // A fresh object: its neighbours must hold plain terrain, not a neighbour's details.
       auto chunk = TerrainChunk(args.seed, {cx, cz});
       chunk->StartDetailsLoading(&get({cx, cz + 1}), &get({cx - 1, cz}), &get({cx, cz - 1}), &get({cx + 1, cz}));
-      PaintChunk(*chunk, origin, width, rgb);
+      CollectChunk(*chunk, origin, map);
     }
   }
+  return map;
+}
+
+void RunMap(const MapArgs& args) {
+  if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
+  if (args.out.empty()) throw UsageError("--out FILE.png is required");
+  PrepareWorld(args.seed);
+  const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
+  const int side = 2 * args.radius + 1;
+  const MapColumns map = CollectMap(args, origin, side);
+  Picture picture(map.width, map.width + (args.legend ? kLegendHeight : 0));
+  for (int z = 0; z < map.width; ++z) {
+    for (int x = 0; x < map.width; ++x) {
+      const size_t i = size_t(z) * size_t(map.width) + size_t(x);
+      Rgb c = Relief(BlockColour(map.top[i]), map, x, z);
+      if (args.grid && (x % kChunkSize == 0 || z % kChunkSize == 0)) c = {uint8_t(c.r / 2), uint8_t(c.g / 2), uint8_t(c.b / 2)};
+      picture.Set(x, z, c);
+    }
+  }
+  // Trees first, so the rarer wells and cave entrances are drawn over them.
+  for (const auto& [at, type] : map.markers)
+    if (type == Structure::Type::OAK_TREE) DrawMarker(picture, at, type);
+  for (const auto& [at, type] : map.markers)
+    if (type != Structure::Type::OAK_TREE) DrawMarker(picture, at, type);
+  if (args.legend) DrawLegend(picture, map.width, args.grid);
   std::string png;
   auto append = [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); };
-  if (!stbi_write_png_to_func(append, &png, width, width, 3, rgb.data(), width * 3)) throw std::runtime_error("Could not encode " + args.out);
+  if (!stbi_write_png_to_func(append, &png, picture.width(), picture.height(), 3, picture.data(), picture.width() * 3))
+    throw std::runtime_error("Could not encode " + args.out);
   WriteFileAtomically(args.out, png);
 }
 
 void AddMapCommand(CLI::App& app) {
   auto args = std::make_shared<MapArgs>();
-  CLI::App* cmd = app.add_subcommand("map", "Write a top-down PNG of an area: one pixel per column, by top block and height");
+  CLI::App* cmd = app.add_subcommand(
+      "map", "Write a top-down PNG of an area: one pixel per column, coloured by its top block and shaded by relief, "
+             "with trees (small dark squares), wells (blue) and cave entrances (red) marked, and a legend strip below");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
   cmd->add_option("--center", args->center, "Centre chunk CX CZ")->expected(2)->required()->check(ChunkInsideBorder());
   cmd->add_option("--radius", args->radius, "Chunks on each side of the centre")->required();
   cmd->add_option("--out", args->out, "Output PNG file")->required();
+  cmd->add_flag("--grid", args->grid, "Darken the chunk borders");
+  cmd->add_flag("!--no-legend", args->legend, "Leave out the legend strip (the picture is then exactly the area)");
   cmd->callback([args] { RunMap(*args); });
 }
 

@@ -27,8 +27,8 @@ class AudioDevice {
 
   virtual std::unique_ptr<MusicChannel> CreateChannel() = 0;
 
-  // Plays `clip` once at `position` at full volume, apart from every channel.
-  virtual void PlayOneShot(const ClipPtr& clip, glm::vec3 position) = 0;
+  // Plays `clip` once at `position` at `gain` (0 to 1, full volume 1), apart from every channel.
+  virtual void PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) = 0;
 
   virtual void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) = 0;
 

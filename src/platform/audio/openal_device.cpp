@@ -99,7 +99,7 @@ class OpenAlDevice final : public AudioDevice {
 
   std::vector<ClipPtr> LoadClips(const std::filesystem::path& folder) override;
   std::unique_ptr<MusicChannel> CreateChannel() override { return std::make_unique<OpenAlChannel>(liveness_); }
-  void PlayOneShot(const ClipPtr& clip, glm::vec3 position) override;
+  void PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) override;
   void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) override {
     alListener3f(AL_POSITION, position.x, position.y, position.z);
     const std::array<ALfloat, 6> orientation{forward.x, forward.y, forward.z, up.x, up.y, up.z};
@@ -150,7 +150,7 @@ std::vector<ClipPtr> OpenAlDevice::LoadClips(const std::filesystem::path& folder
   return clips;
 }
 
-void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position) {
+void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) {
   if (!clip || clip->buffer() == 0) return;
   // A free voice if there is one, else the oldest (voices are handed out in turn).
   int chosen = nextVoice_;
@@ -168,6 +168,7 @@ void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position) {
   alSourceStop(voice);
   alSourcei(voice, AL_BUFFER, ALint(clip->buffer()));
   alSource3f(voice, AL_POSITION, position.x, position.y, position.z);
+  alSourcef(voice, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
   alSourcePlay(voice);
 }
 

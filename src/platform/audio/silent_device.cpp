@@ -33,7 +33,7 @@ class SilentDevice final : public AudioDevice {
     return clips;
   }
   std::unique_ptr<MusicChannel> CreateChannel() override { return std::make_unique<SilentChannel>(); }
-  void PlayOneShot(const ClipPtr&, glm::vec3) override {}
+  void PlayOneShot(const ClipPtr&, glm::vec3, float) override {}
   void SetListener(glm::vec3, glm::vec3, glm::vec3) override {}
   bool hasOutput() const override { return false; }
 

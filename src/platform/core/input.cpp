@@ -28,7 +28,8 @@ void Input::BeginFrame() {
 }
 
 void Input::SetKey(Key key, bool down) {
-  if (key >= Key::Count) return;
+  // Keys the game has no name for all arrive as Unknown; none of them may read as held.
+  if (key == Key::Unknown || key >= Key::Count) return;
   const size_t i = size_t(key);
   SetButton(held_[i], pressed_[i], released_[i], down);
 }

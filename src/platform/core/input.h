@@ -15,10 +15,13 @@ namespace oak {
 enum class Key : uint8_t {
   Unknown,
   Escape, Tab, Space, Return, Backspace, LeftShift, LeftControl,
-  F1, F2, F3, F4,
+  F1, F2, F3, F4, F11,
   W, A, S, D,
   Up, Down, Left, Right,
   Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  // The other letters and modifiers, for rebound controls.
+  B, C, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, T, U, V, X, Y, Z,
+  LeftAlt, RightShift, RightControl,
   Count
 };
 

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/core/log.h"
+
 namespace oak::gfx {
 
 namespace {
@@ -32,6 +34,7 @@ Window::Window(const WindowConfig& config) : flavor_(config.flavor) {
   SetContextAttributes(config.flavor);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                              config.height, flags);
   if (!window_) {
@@ -45,10 +48,25 @@ Window::Window(const WindowConfig& config) : flavor_(config.flavor) {
     Fail(config.flavor == GlFlavor::Es30 ? "Cannot make an OpenGL ES 3.0 context" : "Cannot make an OpenGL 3.3 core context");
   }
   SDL_GL_MakeCurrent(window_, context_);
-  // Adaptive vsync first, plain vsync else; a driver without either just runs free.
-  if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+  SetVsync(config.vsync);
 }
+
+void Window::SetVsync(bool on) {
+  if (vsync_ == int(on)) return;
+  vsync_ = int(on);
+  // Adaptive vsync first, plain vsync else; a driver without either just runs free.
+  if (on && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!on) SDL_GL_SetSwapInterval(0);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warningf("Could not {} fullscreen: {}", on ? "switch to" : "leave", SDL_GetError());
+  }
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 Window::~Window() {
   if (relativeMouse_) SDL_SetRelativeMouseMode(SDL_FALSE);

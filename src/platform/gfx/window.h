@@ -23,6 +23,7 @@ struct WindowConfig {
   int height = 720;
   GlFlavor flavor = GlFlavor::Desktop33;
   bool vsync = true;
+  bool fullscreen = false;  // the desktop's own resolution, no mode change
   bool hidden = false;  // for tests that only draw offscreen
 };
 
@@ -45,6 +46,12 @@ class Window {
   // Relative mouse mode and cursor visibility follow what the game asked of `input`.
   void ApplyCursor(const Input& input);
   void Swap();
+  // Whole screen at the desktop's resolution, or the window again. A failure is logged
+  // and leaves the window as it was.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+  // Does nothing when already so: safe to call every frame.
+  void SetVsync(bool on);
 
   // Sees every event before it is translated; returning true keeps it from the game's
   // input (key, button and finger releases still go through, so nothing stays held).
@@ -75,6 +82,7 @@ class Window {
   // Events taken from SDL and not yet fed, oldest first, each with its transition.
   std::deque<std::pair<SDL_Event, InputTransition>> pending_;
   std::vector<InputTransition> transitions_;  // reused every frame
+  int vsync_ = -1;  // as last set: 0 off, 1 on, -1 not yet
 };
 
 // Maps an SDL scancode to our key, Key::Unknown for keys the game does not use.

@@ -5,7 +5,17 @@ namespace oak::gfx {
 
 Key KeyFromScancode(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return Key(int(Key::Digit1) + (code - SDL_SCANCODE_1));
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    // Letters in alphabetical order; W, A, S and D sit earlier in Key than the rest.
+    static constexpr Key kLetters[26] = {Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H, Key::I,
+                                         Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R,
+                                         Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z};
+    return kLetters[code - SDL_SCANCODE_A];
+  }
   switch (code) {
+    case SDL_SCANCODE_LALT: return Key::LeftAlt;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_RCTRL: return Key::RightControl;
     case SDL_SCANCODE_ESCAPE: return Key::Escape;
     case SDL_SCANCODE_TAB: return Key::Tab;
     case SDL_SCANCODE_SPACE: return Key::Space;
@@ -17,10 +27,7 @@ Key KeyFromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_F2: return Key::F2;
     case SDL_SCANCODE_F3: return Key::F3;
     case SDL_SCANCODE_F4: return Key::F4;
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_F11: return Key::F11;
     case SDL_SCANCODE_UP: return Key::Up;
     case SDL_SCANCODE_DOWN: return Key::Down;
     case SDL_SCANCODE_LEFT: return Key::Left;

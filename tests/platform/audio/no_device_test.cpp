@@ -42,7 +42,7 @@ TEST(NoSoundDevice, WarnsOnceThenLoadsNamesAndPlaysNothing) {
   EXPECT_TRUE(channel->hasClip());
   channel->SetVolume(-1);
   EXPECT_EQ(channel->volume(), 0.0f);
-  device->PlayOneShot(clips[1], {1, 2, 3});
+  device->PlayOneShot(clips[1], {1, 2, 3}, 1);
   device->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
   EXPECT_EQ(log.lines().size(), 1u);
   fs::remove_all(dir);

@@ -69,7 +69,7 @@ TEST_F(WaveDeviceTest, ShippedDigSoundProducesSamples) {
   ASSERT_FALSE(clips.empty());
   EXPECT_GT(clips.front()->length(), 0.1f);
   device->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-  device->PlayOneShot(clips.front(), {0, 0, -1});
+  device->PlayOneShot(clips.front(), {0, 0, -1}, 1);
   Wait(0.6);
   const Recorded r = Finish(device);
   ASSERT_EQ(r.channels, 2);
@@ -84,7 +84,7 @@ TEST_F(WaveDeviceTest, OneShotIsHeardFromItsSideOfTheListener) {
   ASSERT_EQ(clips.size(), 1u);
   // Facing -x with y up, the listener's right is -z.
   device->SetListener({10, 0, 10}, {-1, 0, 0}, {0, 1, 0});
-  device->PlayOneShot(clips[0], {10, 0, 7});
+  device->PlayOneShot(clips[0], {10, 0, 7}, 1);
   Wait(0.5);
   const Recorded r = Finish(device);
   EXPECT_GT(ChannelRms(r, 1), 2 * ChannelRms(r, 0));

@@ -5,16 +5,10 @@
 
 #include <string_view>
 
+#include "platform/core/preference_ranges.h"
 #include "platform/core/preferences.h"
 
 namespace oak {
-
-struct PreferenceRange {
-  std::string_view key;
-  float min;
-  float max;
-  float defaultValue;
-};
 
 // Walking and running are forces, the look speed is degrees per mouse unit and step; each
 // range spans what a player can feel the difference across, default included.

@@ -115,6 +115,15 @@ int SaveDataManager::LockWorld(const fs::path& worldDirectory, const std::string
   return fd;
 }
 
+std::string SaveDataManager::CheckNewWorldName(std::string_view name) {
+  if (std::string problem = CheckWorldName(name); !problem.empty()) return problem;
+  if (name.find_first_not_of(' ') == std::string_view::npos) return "World name is blank";
+  if (name.front() == ' ') return fmt::format("World name \"{}\" begins with a space", name);
+  if (name.back() == ' ') return fmt::format("World name \"{}\" ends with a space", name);
+  if (name.back() == '.') return fmt::format("World name \"{}\" ends with a dot", name);
+  return {};
+}
+
 std::string SaveDataManager::CheckWorldName(std::string_view name) {
   if (name.empty()) return "World name is empty";
   if (name == "." || name == "..") return fmt::format("World name \"{}\" is not a folder name", name);

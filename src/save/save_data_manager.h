@@ -72,6 +72,10 @@ class SaveDataManager {
 
   // Empty string when name is a plain folder name, else the reason it is refused.
   static std::string CheckWorldName(std::string_view name);
+  // The same, and no name a player could not tell apart from another or see at all: blank,
+  // beginning or ending with a space, or ending with a dot. For names being given, not for
+  // folders that already exist.
+  static std::string CheckNewWorldName(std::string_view name);
   // Parses Info.json text; throws std::runtime_error naming the problem.
   static WorldInfo ParseWorldInfo(std::string_view text);
   static std::string SerializeWorldInfo(const WorldInfo& info);

@@ -51,6 +51,12 @@ void CheckName(const std::string& name) {
   }
 }
 
+void CheckNewName(const std::string& name) {
+  if (const std::string problem = SaveDataManager::CheckNewWorldName(name); !problem.empty()) {
+    throw std::invalid_argument(problem);
+  }
+}
+
 fs::path ExistingWorld(const fs::path& dataDir, const std::string& name) {
   CheckName(name);
   const fs::path folder = dataDir / "Worlds" / name;
@@ -83,7 +89,7 @@ std::vector<WorldEntry> ListWorlds(const fs::path& dataDir) {
 
 void RenameWorld(const fs::path& dataDir, const std::string& from, const std::string& to) {
   const fs::path folder = ExistingWorld(dataDir, from);
-  CheckName(to);
+  CheckNewName(to);
   if (from == to) return;
   const fs::path target = dataDir / "Worlds" / to;
   if (const int error = RenameNoReplace(folder, target); error != 0) {

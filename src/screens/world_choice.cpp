@@ -21,14 +21,7 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
-std::string CheckNewWorldName(std::string_view name) {
-  if (std::string problem = SaveDataManager::CheckWorldName(name); !problem.empty()) return problem;
-  if (name.find_first_not_of(' ') == std::string_view::npos) return "World name is blank";
-  if (name.front() == ' ') return fmt::format("World name \"{}\" begins with a space", name);
-  if (name.back() == ' ') return fmt::format("World name \"{}\" ends with a space", name);
-  if (name.back() == '.') return fmt::format("World name \"{}\" ends with a dot", name);
-  return {};
-}
+std::string CheckNewWorldName(std::string_view name) { return SaveDataManager::CheckNewWorldName(name); }
 
 std::optional<std::string> ReadLastWorld(const std::filesystem::path& dataDir) {
   const auto file = dataDir / kLastWorldFileName;

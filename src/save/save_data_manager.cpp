@@ -32,7 +32,6 @@ constexpr size_t kRecordBytes = sizeof(ChunkSaveData::C);
 // A chunk has 65,536 cells; a file this long holds 64 changes of every one of them, far
 // beyond any real session, while a huge or sparse file is refused before it fills memory.
 constexpr size_t kMaxChunkFileBytes = size_t(16) << 20;
-constexpr const char* kLockFileName = "session.lock";
 
 bool IsDirectory(const fs::path& path) {
   std::error_code error;

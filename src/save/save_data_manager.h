@@ -65,6 +65,8 @@ class SaveDataManager {
   void WriteThrough(const ChunkSaveData& saveData) const;
 
   static std::string GetFileName(Vec2i position);
+  // Held by the game that has the world open (see LockWorld).
+  static constexpr const char* kLockFileName = "session.lock";
   // The chunk change file format. ReadChunk appends whole records; a trailing partial
   // record is ignored with one warning.
   static void WriteChunk(const std::filesystem::path& file, const ChunkSaveData& saveData);

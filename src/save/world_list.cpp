@@ -34,6 +34,8 @@ WorldEntry Describe(const fs::directory_entry& folder) {
   entry.lastPlayedMs = ToUnixMs(folder.last_write_time(error));
   for (const auto& file : fs::directory_iterator(folder.path(), error)) {
     if (!file.is_regular_file(error)) continue;
+    // The lock is written whenever a game opens the world, played in or not.
+    if (file.path().filename() == SaveDataManager::kLockFileName) continue;
     entry.sizeBytes += file.file_size(error);
     entry.lastPlayedMs = std::max(entry.lastPlayedMs, ToUnixMs(file.last_write_time(error)));
   }

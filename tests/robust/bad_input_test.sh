@@ -21,6 +21,8 @@ game() {
 }
 # A world that cannot be opened ends a headless game with exit code 1 and its reason.
 expect_refused() { (( code == 1 )) || fail "exit code $code, expected 1 for a world that cannot open: $*"; }
+# A name the command line refuses is a usage error: exit code 2.
+expect_usage_error() { (( code == 2 )) || fail "exit code $code, expected 2 for a refused name: $*"; }
 expect_message() { grep -qF -- "$1" "$work/log" || fail "no message \"$1\""; }
 
 # Hostile world names: refused before anything touches the disk, nothing made outside.
@@ -28,7 +30,7 @@ long=$(printf 'a%.0s' {1..101})
 for name in "../escape" ".." "." "" "a/b" 'x\y' "$long" $'bad\x01name' $'new\nline' "/tmp/abs"; do
   rm -rf "$work/data"
   game --world "$name" --after-startup
-  expect_refused "$name"
+  expect_usage_error "$name"
   expect_message "World name"
   [[ -z "$(ls -A "$work/data/Worlds" 2>/dev/null)" ]] || fail "a folder was made for the world name \"$name\""
   # The command line refuses the name before the data folder is even made.

@@ -15,12 +15,13 @@
 
 namespace oak {
 
-// The process-wide seeded simplex noise.
+// The process-wide seeded simplex noise, its column samples taken along the given path.
 struct SimplexNoise {
+  NoisePath path = WidestNoisePath();
   float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(x, y, scale); }
   float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(x, y, z, scale); }
   void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
-    SampleNoise3DColumn(x, z, ys, count, scale, out);
+    SampleNoise3DColumn(x, z, ys, count, scale, out, path);
   }
 };
 
@@ -163,7 +164,9 @@ void GenerateTerrain(Vec2i position, BlockArray& blocks, const Noise& noise) {
   }
 }
 
-// The real path, with the seeded simplex noise.
+// The real path, with the seeded simplex noise: the widest column path, or the one named
+// (which gives the same bytes; benchmarks and tests compare them).
 void GenerateTerrain(Vec2i position, BlockArray& blocks);
+void GenerateTerrain(Vec2i position, BlockArray& blocks, NoisePath path);
 
 }  // namespace oak

@@ -25,6 +25,22 @@ struct SimplexNoise {
   }
 };
 
+// Forwards to another noise and counts the 3-D samples taken, for benchmarks and tests.
+template <typename Noise>
+struct CountingNoise {
+  Noise noise;
+  size_t* samples3D;
+  float Sample2D(int32_t x, int32_t y, float scale) const { return noise.Sample2D(x, y, scale); }
+  float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const {
+    ++*samples3D;
+    return noise.Sample3D(x, y, z, scale);
+  }
+  void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
+    *samples3D += count;
+    noise.Sample3DColumn(x, z, ys, count, scale, out);
+  }
+};
+
 // Surface height H in [64, 80] and bedrock limit B in [1, 4] of the column at world (wx, wz).
 struct ColumnHeights {
   int32_t surface;
@@ -47,10 +63,22 @@ struct Cells {
 };
 
 // d = c * c with c = y / 128 clamped to [0, 1], in float.
-inline float Depth(int32_t y) {
+constexpr float Depth(int32_t y) {
   const float c = std::clamp(float(y) * 0.0078125f, 0.0f, 1.0f);
   return c * c;
 }
+
+// The highest cell where gold can form. Gold needs gold + d < 0.04 (the float sum widened),
+// every 3-D sample is at least kSample3DMin (proved in noise.cpp), float addition rounds
+// monotonically, so fl(gold + d) >= fl(kSample3DMin + d); and d grows with y. Above the first
+// height where that smallest sum reaches 0.04, no sample can give gold, so none is taken.
+constexpr int32_t GoldTop() {
+  for (int32_t y = 0; y <= 63; ++y) {
+    if (double(kSample3DMin + Depth(y)) >= 0.04) return y - 1;
+  }
+  return 63;
+}
+constexpr int32_t kGoldTop = GoldTop();
 
 // Samples the first count cells at (wx, y, wz), in one call where the noise offers a column form.
 template <typename Noise>
@@ -93,7 +121,7 @@ void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells
     while (n < stone.count && stone.y[n] <= top) ++n;
     return n;
   };
-  int count = prefixUpTo(63);
+  int count = prefixUpTo(kGoldTop);
   SampleCells(noise, wx + 70000, wz, stone, count, 0.1f, values);
   for (int n = 0; n < count; ++n) {
     if (double(values[n] + Depth(stone.y[n])) < 0.04) column[stone.y[n] * kChunkSize] = BlockTypes::GOLD;

@@ -161,6 +161,30 @@ const CornerOrder kCornerOrders[8] = {
 
 // The four corners of the simplex go through the falloff and gradient side by side, one per
 // lane; the corner sum then runs in the usual order.
+//
+// Range. Terrain skips samples whose rule cannot hold given the values this function can
+// return, so that range is proved here from the construction, not measured.
+//  1. The result is 32 * sum_n c_n^4 * (g_n . d_n) over the four corners, where d_n is the
+//     offset of the point from corner n, c_n = max(0, 0.6 - |d_n|^2), and g_n is one of the
+//     twelve gradients: two entries of +-1 and one 0. So |g_n . d_n| <= T(d_n), the sum of
+//     the two largest |d_n,i|, and the hash can pick that gradient for each corner, so no
+//     bound that ignores the table can be smaller.
+//  2. Whatever x0, y0, z0 come out of the skew (far out they need not lie in the unit cell),
+//     the corners are the four vertices v_n of a Kuhn simplex (lattice steps along the axes in
+//     one of six orders) less n * G3 on each axis, and d_n = q - v_n with q = (x0, y0, z0).
+//     Swapping axes maps the six orders onto each other and keeps distances and the gradient
+//     set, so |N3| <= 32 * max over q in space of S(q) = sum_n c(q - v_n)^4 * T(q - v_n) for one
+//     order. S vanishes outside [-1.25, 2]^3 (the vertices lie in [-1/3, 1], reach < 0.78).
+//  3. A subdivision of that box into boxes, each with S bounded above by the nearest and
+//     farthest point of the box to each vertex, shows 32 * S < kNoise3DBound - 5e-4
+//     (NoiseBoundTest reruns it; S itself reaches 0.97867 / 32, so 0.97 is false).
+//  4. Rounding. Where a corner counts, |d_n| < 0.78, and each float d_n is within 3e-7 per
+//     axis of q - v_n for exact G3 (two rounded steps near 1, and the float G3 multiples);
+//     the term's gradient is below 1.7 in size, which moves the sum by under 1e-4. The falloff,
+//     gradient and sum take about a dozen rounded steps on terms below 0.25, another 2e-5.
+//     Together well within the 5e-4 kept in step 3, so |N3| as computed <= kNoise3DBound.
+//  5. 0.5 * N3 is exact and adding 0.5 rounds monotonically, so every SampleNoise3D value is
+//     in [kSample3DMin, kSample3DMax], the float values of 0.5 -+ 0.5 * kNoise3DBound.
 float Simplex3(const uint8_t* t, float x, float y, float z) {
   const float s = (x + y + z) * kF3;
   const int i = FloorToInt(x + s);

@@ -16,6 +16,12 @@ int32_t NoiseSeed();
 // The 512-entry lookup table of the current seed, for tests and the world tool.
 std::span<const uint8_t, 512> NoiseTable();
 
+// |N3| as computed never exceeds kNoise3DBound (proof beside Simplex3 in noise.cpp), so every
+// SampleNoise3D value lies in [kSample3DMin, kSample3DMax]. Terrain skips samples on it.
+constexpr float kNoise3DBound = 0.985f;
+constexpr float kSample3DMin = 0.5f - 0.5f * kNoise3DBound;
+constexpr float kSample3DMax = 0.5f + 0.5f * kNoise3DBound;
+
 float SampleNoise2D(int32_t x, int32_t y, float scale);
 float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);
 

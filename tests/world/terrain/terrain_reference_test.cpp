@@ -76,5 +76,15 @@ TEST_F(TerrainReferenceTest, RandomChunksMatchTheCellByCellRules) {
   EXPECT_GT(ores, 0);
 }
 
+// The gold rule is skipped above kGoldTop on the strength of the noise bound; the cut-off
+// must be what the float sum gives when worked out at run time, height by height.
+TEST_F(TerrainReferenceTest, GoldIsSampledUpToTheLastHeightWhereTheSmallestSampleCanGiveIt) {
+  volatile float smallest = kSample3DMin;
+  for (int32_t y = 0; y <= 63; ++y) {
+    const float sum = smallest + terrain_detail::Depth(y);
+    EXPECT_EQ(double(sum) < 0.04, y <= terrain_detail::kGoldTop) << "y " << y;
+  }
+}
+
 }  // namespace
 }  // namespace oak

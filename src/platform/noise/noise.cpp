@@ -44,8 +44,18 @@ constexpr float kThreeG3 = 3.0f * kG3;
 
 struct SeededTable {
   std::array<uint8_t, 512> t;
+  // jk[j * 256 + k] = t[j + t[k]] for j, k in [0, 255]: the inner two of the three lookups
+  // of a 3-D corner hash in one, for the column paths, where the dependent byte loads of
+  // every lane are most of the cost. The one-sample form keeps the three lookups.
+  std::array<uint8_t, 65536> jk;
   int32_t seed;
 };
+
+void FillPairs(SeededTable& table) {
+  for (int j = 0; j < 256; ++j) {
+    for (int k = 0; k < 256; ++k) table.jk[size_t(j * 256 + k)] = table.t[size_t(j + table.t[size_t(k)])];
+  }
+}
 
 SeededTable MakeTable(int32_t seed) {
   SeededTable table{};
@@ -53,6 +63,7 @@ SeededTable MakeTable(int32_t seed) {
   if (seed == 0) {
     std::memcpy(table.t.data(), kReferencePermutation.data(), 256);
     std::memcpy(table.t.data() + 256, kReferencePermutation.data(), 256);
+    FillPairs(table);
     return table;
   }
   Random random(seed);
@@ -60,6 +71,7 @@ SeededTable MakeTable(int32_t seed) {
   // table of the second fill, draws 513 to 1024.
   random.NextBytes(table.t.data(), table.t.size());
   random.NextBytes(table.t.data(), table.t.size());
+  FillPairs(table);
   return table;
 }
 
@@ -264,7 +276,7 @@ const char* NoisePathName(NoisePath path) {
 }
 
 void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out, NoisePath path) {
-  const uint8_t* t = g_table.t.data();
+  const noise_detail::HashTables t{g_table.t.data(), g_table.jk.data()};
   switch (path) {
     case NoisePath::kScalar:
       for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(x, ys[n], z, scale);

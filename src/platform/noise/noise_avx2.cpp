@@ -5,7 +5,7 @@
 
 namespace oak::noise_detail {
 
-void Column8(const uint8_t* t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
+void Column8(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
   Lanes<8>::Column(t, x, z, ys, count, scale, out);
 }
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/noise/noise_paths.h"
+
 namespace oak::noise_detail {
 namespace {
 
@@ -70,19 +72,18 @@ struct Lanes {
     return c * c * Grad(h, x, y, z);
   }
 
-  // T[i + T[j + T[k]]] & 15 per lane, on indices already reduced to [0, 255]. The vector is
-  // built from register values at once; filling it lane by lane through memory would stall
-  // on store forwarding.
-  static int HashLane(const uint8_t* t, const I& i, const I& j, const I& k, int lane) {
-    return t[i[lane] + t[j[lane] + t[k[lane]]]] & 15;
-  }
+  // T[i + T[j + T[k]]] & 15 per lane, on indices already reduced to [0, 255], read as
+  // T[i + JK[j * 256 + k]]. The vector is built from register values at once; filling it lane
+  // by lane through memory would stall on store forwarding.
   template <size_t... L>
-  static I Hash(const uint8_t* t, I i, I j, I k, std::index_sequence<L...>) {
-    return I{HashLane(t, i, j, k, int(L))...};
+  static I Hash(const HashTables& t, I i, I jk, std::index_sequence<L...>) {
+    return I{(t.t[i[L] + t.jk[jk[L]]] & 15)...};
   }
-  static I Hash(const uint8_t* t, I i, I j, I k) { return Hash(t, i, j, k, std::make_index_sequence<N>{}); }
+  static I Hash(const HashTables& t, I i, I j, I k) {
+    return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{});
+  }
 
-  static F Simplex(const uint8_t* t, F x, F y, F z) {
+  static F Simplex(const HashTables& t, F x, F y, F z) {
     const F s = (x + y + z) * Splat(kLanesF3);
     const I i = Floor(x + s);
     const I j = Floor(y + s);
@@ -115,7 +116,7 @@ struct Lanes {
   }
 
   // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
-  static void Column(const uint8_t* t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
+  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
     const F xs = Splat(float(x) * scale);
     const F zs = Splat(float(z) * scale);
     size_t n = 0;

@@ -91,25 +91,43 @@ void SampleCells(const Noise& noise, int32_t wx, int32_t wz, const Cells& cells,
 }
 
 // Keeps the cells whose sampled value passes keep(value, y), in order.
+// The loops below keep their counts in locals and write them back once: a byte store into
+// the column may alias anything, so a count read through the struct would be reloaded after
+// every store.
 template <typename Noise, typename Keep>
 void Narrow(const Noise& noise, int32_t wx, int32_t wz, float scale, Cells& cells, float* values, Keep keep) {
-  SampleCells(noise, wx, wz, cells, cells.count, scale, values);
+  const int count = cells.count;
+  SampleCells(noise, wx, wz, cells, count, scale, values);
+  int32_t* ys = cells.y.data();
   int kept = 0;
-  for (int n = 0; n < cells.count; ++n) {
-    cells.y[kept] = cells.y[n];
-    kept += keep(values[n], cells.y[n]) ? 1 : 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t y = ys[n];
+    ys[kept] = y;
+    kept += keep(values[n], y) ? 1 : 0;
   }
   cells.count = kept;
 }
 
 // The column's cells that are still STONE, the only ones the ore rules can change.
 inline void KeepStone(const BlockId* column, Cells& cells) {
+  const int count = cells.count;
+  int32_t* ys = cells.y.data();
   int kept = 0;
-  for (int n = 0; n < cells.count; ++n) {
-    cells.y[kept] = cells.y[n];
-    kept += column[cells.y[n] * kChunkSize] == BlockTypes::STONE ? 1 : 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t y = ys[n];
+    ys[kept] = y;
+    kept += column[y * kChunkSize] == BlockTypes::STONE ? 1 : 0;
   }
   cells.count = kept;
+}
+
+// Sets the cells whose value passes hit(value, y) to block.
+template <typename Hit>
+void Mark(BlockId* column, const Cells& cells, int count, const float* values, BlockId block, Hit hit) {
+  const int32_t* ys = cells.y.data();
+  for (int n = 0; n < count; ++n) {
+    if (hit(values[n], ys[n])) column[ys[n] * kChunkSize] = block;
+  }
 }
 
 // Rules 6 to 9 over the stone cells (ascending). The thresholds compare the float value
@@ -117,63 +135,79 @@ inline void KeepStone(const BlockId* column, Cells& cells) {
 template <typename Noise>
 void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells& stone, float* values) {
   auto prefixUpTo = [&stone](int32_t top) {
+    const int count = stone.count;
     int n = 0;
-    while (n < stone.count && stone.y[n] <= top) ++n;
+    while (n < count && stone.y[n] <= top) ++n;
     return n;
   };
-  int count = prefixUpTo(kGoldTop);
-  SampleCells(noise, wx + 70000, wz, stone, count, 0.1f, values);
-  for (int n = 0; n < count; ++n) {
-    if (double(values[n] + Depth(stone.y[n])) < 0.04) column[stone.y[n] * kChunkSize] = BlockTypes::GOLD;
-  }
+  const int gold = prefixUpTo(kGoldTop);
+  SampleCells(noise, wx + 70000, wz, stone, gold, 0.1f, values);
+  Mark(column, stone, gold, values, BlockTypes::GOLD, [](float v, int32_t y) { return double(v + Depth(y)) < 0.04; });
   KeepStone(column, stone);
 
   Cells candidates = stone;
   candidates.count = prefixUpTo(15);
   Narrow(noise, wx + 30000, wz, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 40000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
-  for (int n = 0; n < candidates.count; ++n) column[candidates.y[n] * kChunkSize] = BlockTypes::DIAMOND;
+  Mark(column, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; });
   KeepStone(column, stone);
 
   candidates = stone;
   Narrow(noise, wx + 60000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 80000, wz, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
-  for (int n = 0; n < candidates.count; ++n) column[candidates.y[n] * kChunkSize] = BlockTypes::IRON;
+  Mark(column, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; });
   KeepStone(column, stone);
 
   SampleCells(noise, wx + 50000, wz, stone, stone.count, 0.1f, values);
-  for (int n = 0; n < stone.count; ++n) {
-    if (double(values[n]) < 0.08) column[stone.y[n] * kChunkSize] = BlockTypes::COAL;
-  }
+  Mark(column, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
 }
 
-// One column, its cells kChunkSize apart from y = 0 up. The rules are applied in passes over
-// the cells that reach each one: first the four cave samples (each on the cells the earlier
-// ones left), then gold, diamond, iron and coal on the stone that remains. Every cell gets
-// exactly the samples that trying the rules in order cell by cell would take, and the same
-// block; the passes only let the noise run over many cells at once.
+// The layer rules (1, 2, 4, 5 and stone) for the sixteen columns z = 0..15 at one x, written
+// row by row: at fixed (x, y) the sixteen cells are contiguous in the block array, so each
+// row is one run of stores instead of sixteen stores a column stride apart.
+inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows) {
+  int32_t top = 0;
+  for (const ColumnHeights& h : heights) top = std::max(top, h.surface);
+  for (int32_t y = 0; y <= top; ++y) {
+    BlockId* row = rows + y * kChunkSize;
+    for (int z = 0; z < kChunkSize; ++z) {
+      const int32_t surface = heights[z].surface, bedrock = heights[z].bedrock;
+      BlockId b = BlockTypes::STONE;
+      if (y < bedrock) b = BlockTypes::BEDROCK;
+      else if (y > surface) b = BlockTypes::AIR;
+      else if (y == surface) b = BlockTypes::GRASS;
+      else if (y >= surface - 4) b = BlockTypes::DIRT;
+      row[z] = b;
+    }
+  }
+  std::fill(rows + (top + 1) * kChunkSize, rows + kChunkHeight * kChunkSize, BlockTypes::AIR);
+}
+
+// The cave and ore rules of one column, its cells kChunkSize apart from y = 0 up, over the
+// layers FillLayers wrote. They are applied in passes over the cells that reach each one:
+// first the four cave samples (each on the cells the earlier ones left), then gold, diamond,
+// iron and coal on the stone that remains. Every cell gets the block that trying the rules
+// in order cell by cell would give, with the samples that rule order takes, less the gold
+// samples that cannot give gold (kGoldTop); the passes only let the noise run over many
+// cells at once.
 template <typename Noise>
 void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights heights, BlockId* column) {
   const int32_t surface = heights.surface, bedrock = heights.bedrock;
-  for (int32_t y = 0; y < kChunkHeight; ++y) {
-    BlockId b = BlockTypes::STONE;
-    if (y < bedrock) b = BlockTypes::BEDROCK;
-    else if (y > surface) b = BlockTypes::AIR;
-    else if (y == surface) b = BlockTypes::GRASS;
-    else if (y >= surface - 4) b = BlockTypes::DIRT;
-    column[y * kChunkSize] = b;
-  }
   float values[kChunkHeight];
   Cells cells;
-  for (int32_t y = bedrock; y <= surface; ++y) cells.y[cells.count++] = y;
+  int count = 0;
+  for (int32_t y = bedrock; y <= surface; ++y) cells.y[count++] = y;
+  cells.count = count;
   Narrow(noise, wx, wz, 0.1f, cells, values, [](float v, int32_t y) { return v + Depth(y) < 0.5f; });
   for (float scale : {0.04f, 0.02f, 0.01f}) {
     Narrow(noise, wx, wz, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
   }
-  for (int n = 0; n < cells.count; ++n) column[cells.y[n] * kChunkSize] = BlockTypes::AIR;
+  Mark(column, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
 
   Cells stone;
-  for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[stone.count++] = y;
+  count = 0;
+  for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[count++] = y;
+  stone.count = count;
   KeepStone(column, stone);
   FillOres(noise, wx, wz, column, stone, values);
 }
@@ -183,11 +217,13 @@ void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights height
 // Fills every cell of blocks for the chunk at position.
 template <typename Noise>
 void GenerateTerrain(Vec2i position, BlockArray& blocks, const Noise& noise) {
-  for (int z = 0; z < kChunkSize; ++z) {
-    for (int x = 0; x < kChunkSize; ++x) {
-      const int32_t wx = position.x * kChunkSize + x;
-      const int32_t wz = position.y * kChunkSize + z;
-      terrain_detail::FillColumn(noise, wx, wz, SampleColumn(noise, wx, wz), &blocks[BlockIndex(x, 0, z)]);
+  for (int x = 0; x < kChunkSize; ++x) {
+    const int32_t wx = position.x * kChunkSize + x;
+    ColumnHeights heights[kChunkSize];
+    for (int z = 0; z < kChunkSize; ++z) heights[z] = SampleColumn(noise, wx, position.y * kChunkSize + z);
+    terrain_detail::FillLayers(heights, &blocks[BlockIndex(x, 0, 0)]);
+    for (int z = 0; z < kChunkSize; ++z) {
+      terrain_detail::FillColumn(noise, wx, position.y * kChunkSize + z, heights[z], &blocks[BlockIndex(x, 0, z)]);
     }
   }
 }

@@ -162,9 +162,9 @@ void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells
   Mark(column, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
 }
 
-// The layer rules (1, 2, 4, 5 and stone) for the sixteen columns z = 0..15 at one x, written
-// row by row: at fixed (x, y) the sixteen cells are contiguous in the block array, so each
-// row is one run of stores instead of sixteen stores a column stride apart.
+// The layers (bedrock, air above the surface, grass, dirt, stone) of the sixteen columns
+// z = 0..15 at one x, written row by row: at fixed (x, y) the sixteen cells are contiguous in
+// the block array, so each row is one run of stores instead of sixteen a column stride apart.
 inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows) {
   int32_t top = 0;
   for (const ColumnHeights& h : heights) top = std::max(top, h.surface);

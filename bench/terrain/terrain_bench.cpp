@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/noise/noise.h"
 #include "world/chunk_data.h"
@@ -25,18 +26,33 @@ struct NamedChunk {
 constexpr NamedChunk kSurface{"surface", {-10, -8}};
 constexpr NamedChunk kCaves{"caves", {-1, 0}};
 
-void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk) {
+// Terrain alone, on one column path; the counters give the 3-D samples a chunk takes and the
+// time per sample, so the paths and the sample skips can be read side by side.
+void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk, NoisePath path) {
+  if (!NoisePathAvailable(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
   SetNoiseSeed(kSeed);
   auto blocks = std::make_unique<BlockArray>();
+  size_t samples = 0;
+  GenerateTerrain(chunk.position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{path}, &samples});
   for (auto _ : state) {
-    GenerateTerrain(chunk.position, *blocks);
+    GenerateTerrain(chunk.position, *blocks, path);
     benchmark::DoNotOptimize(blocks->data());
     benchmark::ClobberMemory();
   }
-  state.SetLabel(chunk.name);
+  state.counters["samples3D"] = double(samples);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(double(samples) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(std::string(chunk.name) + ", " + NoisePathName(path));
 }
-BENCHMARK_CAPTURE(BM_GenerateTerrain, surface, kSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateTerrain, caves, kCaves)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_scalar, kSurface, NoisePath::kScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_lanes4, kSurface, NoisePath::kLanes4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_lanes8, kSurface, NoisePath::kLanes8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_scalar, kCaves, NoisePath::kScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes4, kCaves, NoisePath::kLanes4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes8, kCaves, NoisePath::kLanes8)->Unit(benchmark::kMillisecond);
 
 // The whole LoadTerrain of a chunk data object (allocation, terrain, structure plan, no saved
 // changes), as the chunk data manager runs it.
@@ -75,19 +91,27 @@ void BM_SampleNoise3D(benchmark::State& state) {
 BENCHMARK(BM_SampleNoise3D);
 
 // The column form terrain uses: one call per pass over a column's cells (here 64 of them).
-void BM_SampleNoise3DColumn(benchmark::State& state) {
+void BM_SampleNoise3DColumn(benchmark::State& state, NoisePath path) {
+  if (!NoisePathAvailable(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
   SetNoiseSeed(kSeed);
   int32_t ys[64];
   float out[64];
   for (int n = 0; n < 64; ++n) ys[n] = n + 2;
   int32_t x = 50000;
   for (auto _ : state) {
-    SampleNoise3DColumn(x++, -5, ys, 64, 0.1f, out);
+    SampleNoise3DColumn(x++, -5, ys, 64, 0.1f, out, path);
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * 64);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(64e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SampleNoise3DColumn);
+BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, scalar, NoisePath::kScalar);
+BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, lanes4, NoisePath::kLanes4);
+BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, lanes8, NoisePath::kLanes8);
 
 }  // namespace
 }  // namespace oak

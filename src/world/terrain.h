@@ -15,12 +15,29 @@
 
 namespace oak {
 
-// The process-wide seeded simplex noise.
+// The process-wide seeded simplex noise, its column samples taken along the given path.
 struct SimplexNoise {
+  NoisePath path = WidestNoisePath();
   float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(x, y, scale); }
   float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(x, y, z, scale); }
   void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
-    SampleNoise3DColumn(x, z, ys, count, scale, out);
+    SampleNoise3DColumn(x, z, ys, count, scale, out, path);
+  }
+};
+
+// Forwards to another noise and counts the 3-D samples taken, for benchmarks and tests.
+template <typename Noise>
+struct CountingNoise {
+  Noise noise;
+  size_t* samples3D;
+  float Sample2D(int32_t x, int32_t y, float scale) const { return noise.Sample2D(x, y, scale); }
+  float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const {
+    ++*samples3D;
+    return noise.Sample3D(x, y, z, scale);
+  }
+  void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
+    *samples3D += count;
+    noise.Sample3DColumn(x, z, ys, count, scale, out);
   }
 };
 
@@ -46,10 +63,22 @@ struct Cells {
 };
 
 // d = c * c with c = y / 128 clamped to [0, 1], in float.
-inline float Depth(int32_t y) {
+constexpr float Depth(int32_t y) {
   const float c = std::clamp(float(y) * 0.0078125f, 0.0f, 1.0f);
   return c * c;
 }
+
+// The highest cell where gold can form. Gold needs gold + d < 0.04 (the float sum widened),
+// every 3-D sample is at least kSample3DMin (proved in noise.cpp), float addition rounds
+// monotonically, so fl(gold + d) >= fl(kSample3DMin + d); and d grows with y. Above the first
+// height where that smallest sum reaches 0.04, no sample can give gold, so none is taken.
+constexpr int32_t GoldTop() {
+  for (int32_t y = 0; y <= 63; ++y) {
+    if (double(kSample3DMin + Depth(y)) >= 0.04) return y - 1;
+  }
+  return 63;
+}
+constexpr int32_t kGoldTop = GoldTop();
 
 // Samples the first count cells at (wx, y, wz), in one call where the noise offers a column form.
 template <typename Noise>
@@ -62,25 +91,43 @@ void SampleCells(const Noise& noise, int32_t wx, int32_t wz, const Cells& cells,
 }
 
 // Keeps the cells whose sampled value passes keep(value, y), in order.
+// The loops below keep their counts in locals and write them back once: a byte store into
+// the column may alias anything, so a count read through the struct would be reloaded after
+// every store.
 template <typename Noise, typename Keep>
 void Narrow(const Noise& noise, int32_t wx, int32_t wz, float scale, Cells& cells, float* values, Keep keep) {
-  SampleCells(noise, wx, wz, cells, cells.count, scale, values);
+  const int count = cells.count;
+  SampleCells(noise, wx, wz, cells, count, scale, values);
+  int32_t* ys = cells.y.data();
   int kept = 0;
-  for (int n = 0; n < cells.count; ++n) {
-    cells.y[kept] = cells.y[n];
-    kept += keep(values[n], cells.y[n]) ? 1 : 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t y = ys[n];
+    ys[kept] = y;
+    kept += keep(values[n], y) ? 1 : 0;
   }
   cells.count = kept;
 }
 
 // The column's cells that are still STONE, the only ones the ore rules can change.
 inline void KeepStone(const BlockId* column, Cells& cells) {
+  const int count = cells.count;
+  int32_t* ys = cells.y.data();
   int kept = 0;
-  for (int n = 0; n < cells.count; ++n) {
-    cells.y[kept] = cells.y[n];
-    kept += column[cells.y[n] * kChunkSize] == BlockTypes::STONE ? 1 : 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t y = ys[n];
+    ys[kept] = y;
+    kept += column[y * kChunkSize] == BlockTypes::STONE ? 1 : 0;
   }
   cells.count = kept;
+}
+
+// Sets the cells whose value passes hit(value, y) to block.
+template <typename Hit>
+void Mark(BlockId* column, const Cells& cells, int count, const float* values, BlockId block, Hit hit) {
+  const int32_t* ys = cells.y.data();
+  for (int n = 0; n < count; ++n) {
+    if (hit(values[n], ys[n])) column[ys[n] * kChunkSize] = block;
+  }
 }
 
 // Rules 6 to 9 over the stone cells (ascending). The thresholds compare the float value
@@ -88,63 +135,79 @@ inline void KeepStone(const BlockId* column, Cells& cells) {
 template <typename Noise>
 void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells& stone, float* values) {
   auto prefixUpTo = [&stone](int32_t top) {
+    const int count = stone.count;
     int n = 0;
-    while (n < stone.count && stone.y[n] <= top) ++n;
+    while (n < count && stone.y[n] <= top) ++n;
     return n;
   };
-  int count = prefixUpTo(63);
-  SampleCells(noise, wx + 70000, wz, stone, count, 0.1f, values);
-  for (int n = 0; n < count; ++n) {
-    if (double(values[n] + Depth(stone.y[n])) < 0.04) column[stone.y[n] * kChunkSize] = BlockTypes::GOLD;
-  }
+  const int gold = prefixUpTo(kGoldTop);
+  SampleCells(noise, wx + 70000, wz, stone, gold, 0.1f, values);
+  Mark(column, stone, gold, values, BlockTypes::GOLD, [](float v, int32_t y) { return double(v + Depth(y)) < 0.04; });
   KeepStone(column, stone);
 
   Cells candidates = stone;
   candidates.count = prefixUpTo(15);
   Narrow(noise, wx + 30000, wz, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 40000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
-  for (int n = 0; n < candidates.count; ++n) column[candidates.y[n] * kChunkSize] = BlockTypes::DIAMOND;
+  Mark(column, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; });
   KeepStone(column, stone);
 
   candidates = stone;
   Narrow(noise, wx + 60000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 80000, wz, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
-  for (int n = 0; n < candidates.count; ++n) column[candidates.y[n] * kChunkSize] = BlockTypes::IRON;
+  Mark(column, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; });
   KeepStone(column, stone);
 
   SampleCells(noise, wx + 50000, wz, stone, stone.count, 0.1f, values);
-  for (int n = 0; n < stone.count; ++n) {
-    if (double(values[n]) < 0.08) column[stone.y[n] * kChunkSize] = BlockTypes::COAL;
-  }
+  Mark(column, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
 }
 
-// One column, its cells kChunkSize apart from y = 0 up. The rules are applied in passes over
-// the cells that reach each one: first the four cave samples (each on the cells the earlier
-// ones left), then gold, diamond, iron and coal on the stone that remains. Every cell gets
-// exactly the samples that trying the rules in order cell by cell would take, and the same
-// block; the passes only let the noise run over many cells at once.
+// The layers (bedrock, air above the surface, grass, dirt, stone) of the sixteen columns
+// z = 0..15 at one x, written row by row: at fixed (x, y) the sixteen cells are contiguous in
+// the block array, so each row is one run of stores instead of sixteen a column stride apart.
+inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows) {
+  int32_t top = 0;
+  for (const ColumnHeights& h : heights) top = std::max(top, h.surface);
+  for (int32_t y = 0; y <= top; ++y) {
+    BlockId* row = rows + y * kChunkSize;
+    for (int z = 0; z < kChunkSize; ++z) {
+      const int32_t surface = heights[z].surface, bedrock = heights[z].bedrock;
+      BlockId b = BlockTypes::STONE;
+      if (y < bedrock) b = BlockTypes::BEDROCK;
+      else if (y > surface) b = BlockTypes::AIR;
+      else if (y == surface) b = BlockTypes::GRASS;
+      else if (y >= surface - 4) b = BlockTypes::DIRT;
+      row[z] = b;
+    }
+  }
+  std::fill(rows + (top + 1) * kChunkSize, rows + kChunkHeight * kChunkSize, BlockTypes::AIR);
+}
+
+// The cave and ore rules of one column, its cells kChunkSize apart from y = 0 up, over the
+// layers FillLayers wrote. They are applied in passes over the cells that reach each one:
+// first the four cave samples (each on the cells the earlier ones left), then gold, diamond,
+// iron and coal on the stone that remains. Every cell gets the block that trying the rules
+// in order cell by cell would give, with the samples that rule order takes, less the gold
+// samples that cannot give gold (kGoldTop); the passes only let the noise run over many
+// cells at once.
 template <typename Noise>
 void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights heights, BlockId* column) {
   const int32_t surface = heights.surface, bedrock = heights.bedrock;
-  for (int32_t y = 0; y < kChunkHeight; ++y) {
-    BlockId b = BlockTypes::STONE;
-    if (y < bedrock) b = BlockTypes::BEDROCK;
-    else if (y > surface) b = BlockTypes::AIR;
-    else if (y == surface) b = BlockTypes::GRASS;
-    else if (y >= surface - 4) b = BlockTypes::DIRT;
-    column[y * kChunkSize] = b;
-  }
   float values[kChunkHeight];
   Cells cells;
-  for (int32_t y = bedrock; y <= surface; ++y) cells.y[cells.count++] = y;
+  int count = 0;
+  for (int32_t y = bedrock; y <= surface; ++y) cells.y[count++] = y;
+  cells.count = count;
   Narrow(noise, wx, wz, 0.1f, cells, values, [](float v, int32_t y) { return v + Depth(y) < 0.5f; });
   for (float scale : {0.04f, 0.02f, 0.01f}) {
     Narrow(noise, wx, wz, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
   }
-  for (int n = 0; n < cells.count; ++n) column[cells.y[n] * kChunkSize] = BlockTypes::AIR;
+  Mark(column, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
 
   Cells stone;
-  for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[stone.count++] = y;
+  count = 0;
+  for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[count++] = y;
+  stone.count = count;
   KeepStone(column, stone);
   FillOres(noise, wx, wz, column, stone, values);
 }
@@ -154,16 +217,20 @@ void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights height
 // Fills every cell of blocks for the chunk at position.
 template <typename Noise>
 void GenerateTerrain(Vec2i position, BlockArray& blocks, const Noise& noise) {
-  for (int z = 0; z < kChunkSize; ++z) {
-    for (int x = 0; x < kChunkSize; ++x) {
-      const int32_t wx = position.x * kChunkSize + x;
-      const int32_t wz = position.y * kChunkSize + z;
-      terrain_detail::FillColumn(noise, wx, wz, SampleColumn(noise, wx, wz), &blocks[BlockIndex(x, 0, z)]);
+  for (int x = 0; x < kChunkSize; ++x) {
+    const int32_t wx = position.x * kChunkSize + x;
+    ColumnHeights heights[kChunkSize];
+    for (int z = 0; z < kChunkSize; ++z) heights[z] = SampleColumn(noise, wx, position.y * kChunkSize + z);
+    terrain_detail::FillLayers(heights, &blocks[BlockIndex(x, 0, 0)]);
+    for (int z = 0; z < kChunkSize; ++z) {
+      terrain_detail::FillColumn(noise, wx, position.y * kChunkSize + z, heights[z], &blocks[BlockIndex(x, 0, z)]);
     }
   }
 }
 
-// The real path, with the seeded simplex noise.
+// The real path, with the seeded simplex noise: the widest column path, or the one named
+// (which gives the same bytes; benchmarks and tests compare them).
 void GenerateTerrain(Vec2i position, BlockArray& blocks);
+void GenerateTerrain(Vec2i position, BlockArray& blocks, NoisePath path);
 
 }  // namespace oak

@@ -28,6 +28,7 @@
 #include "world/chunk_data.h"
 #include "world/commands.h"
 #include "world/structure.h"
+#include "world/terrain.h"
 
 namespace oak::tools {
 namespace {
@@ -354,30 +355,88 @@ struct BenchArgs {
   int32_t chunks = 0;
 };
 
+struct Spread {
+  double median, low, high;  // median and quartiles
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  auto at = [&v](double q) {
+    const double pos = q * double(v.size() - 1);
+    const size_t i = size_t(pos);
+    return i + 1 < v.size() ? v[i] + (v[i + 1] - v[i]) * (pos - double(i)) : v[i];
+  };
+  return {at(0.5), at(0.25), at(0.75)};
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Nanoseconds per 3-D sample of a column of 64 cells at scale 0.1 (a cave pass), best of
+// several rounds so that a busy machine shows less.
+double ColumnSampleNanoseconds(NoisePath path) {
+  int32_t ys[64];
+  float out[64];
+  for (int n = 0; n < 64; ++n) ys[n] = n + 2;
+  constexpr int kColumns = 2000;
+  double best = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < kColumns; ++c) SampleNoise3DColumn(50000 + c, -5 - round, ys, 64, 0.1f, out, path);
+    best = std::min(best, MillisecondsSince(start) * 1e6 / (kColumns * 64.0));
+  }
+  return best;
+}
+
+// Terrain alone on every column path, the paths taking turns chunk by chunk so that a change
+// in machine load falls on all of them alike; then the whole LoadTerrain on the widest path.
 void RunBench(const BenchArgs& args) {
   if (args.chunks < 1) throw UsageError("--chunks needs N >= 1");
   PrepareWorld(args.seed);
   int side = 1;
   while (side * side < args.chunks) ++side;
+  std::vector<NoisePath> paths;
+  for (NoisePath path : {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8}) {
+    if (NoisePathAvailable(path)) paths.push_back(path);
+  }
+  std::vector<std::vector<double>> terrainMs(paths.size());
+  size_t samples = 0;
+  auto blocks = std::make_unique<BlockArray>();
+  for (int n = 0; n < args.chunks; ++n) {
+    const Vec2i position(n % side, n / side);
+    GenerateTerrain(position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{}, &samples});
+    for (size_t p = 0; p < paths.size(); ++p) {
+      const auto start = std::chrono::steady_clock::now();
+      GenerateTerrain(position, *blocks, paths[p]);
+      terrainMs[p].push_back(MillisecondsSince(start));
+    }
+  }
+  const double samplesPerChunk = double(samples) / args.chunks;
+  std::printf("terrain of %d chunks, %.0f 3-D samples per chunk\n", args.chunks, samplesPerChunk);
+  for (size_t p = 0; p < paths.size(); ++p) {
+    const Spread t = SpreadOf(terrainMs[p]);
+    std::printf("  %-8s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
+                NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk, ColumnSampleNanoseconds(paths[p]));
+  }
+
   std::vector<double> ms;
   ms.reserve(size_t(args.chunks));
   for (int n = 0; n < args.chunks; ++n) {
     ChunkData chunk(Vec2i(n % side, n / side), args.seed);
     const auto start = std::chrono::steady_clock::now();
     chunk.LoadTerrain();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(MillisecondsSince(start));
   }
   double total = 0;
   for (double v : ms) total += v;
-  std::sort(ms.begin(), ms.end());
-  const size_t mid = ms.size() / 2;
-  const double median = ms.size() % 2 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
-  std::printf("chunks %d median %.3f ms/chunk total %.3f ms\n", args.chunks, median, total);
+  std::printf("load terrain (%s, with the structure plan): chunks %d median %.3f ms/chunk total %.3f ms\n",
+              NoisePathName(WidestNoisePath()), args.chunks, SpreadOf(ms).median, total);
 }
 
 void AddBenchCommand(CLI::App& app) {
   auto args = std::make_shared<BenchArgs>();
-  CLI::App* cmd = app.add_subcommand("bench", "Generate N chunks' terrain; print the median and total milliseconds");
+  CLI::App* cmd = app.add_subcommand("bench", "Generate N chunks' terrain on every noise path side by side; print times per chunk and per sample");
   cmd->add_option("--seed", args->seed, "World seed (32-bit)")->required();
   cmd->add_option("--chunks", args->chunks, "Number of chunks")->required()->check(CLI::Range(1, kMaxBenchChunks));
   cmd->callback([args] { RunBench(*args); });

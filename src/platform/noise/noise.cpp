@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/noise/detail/simplex_lanes.h"
+#include "platform/noise/noise_paths.h"
 
 #include "platform/core/random.h"
 
@@ -39,8 +44,18 @@ constexpr float kThreeG3 = 3.0f * kG3;
 
 struct SeededTable {
   std::array<uint8_t, 512> t;
+  // jk[j * 256 + k] = t[j + t[k]] for j, k in [0, 255]: the inner two of the three lookups
+  // of a 3-D corner hash in one, for the column paths, where the dependent byte loads of
+  // every lane are most of the cost. The one-sample form keeps the three lookups.
+  std::array<uint8_t, 65536> jk;
   int32_t seed;
 };
+
+void FillPairs(SeededTable& table) {
+  for (int j = 0; j < 256; ++j) {
+    for (int k = 0; k < 256; ++k) table.jk[size_t(j * 256 + k)] = table.t[size_t(j + table.t[size_t(k)])];
+  }
+}
 
 SeededTable MakeTable(int32_t seed) {
   SeededTable table{};
@@ -48,6 +63,7 @@ SeededTable MakeTable(int32_t seed) {
   if (seed == 0) {
     std::memcpy(table.t.data(), kReferencePermutation.data(), 256);
     std::memcpy(table.t.data() + 256, kReferencePermutation.data(), 256);
+    FillPairs(table);
     return table;
   }
   Random random(seed);
@@ -55,6 +71,7 @@ SeededTable MakeTable(int32_t seed) {
   // table of the second fill, draws 513 to 1024.
   random.NextBytes(table.t.data(), table.t.size());
   random.NextBytes(table.t.data(), table.t.size());
+  FillPairs(table);
   return table;
 }
 
@@ -156,6 +173,30 @@ const CornerOrder kCornerOrders[8] = {
 
 // The four corners of the simplex go through the falloff and gradient side by side, one per
 // lane; the corner sum then runs in the usual order.
+//
+// Range. Terrain skips samples whose rule cannot hold given the values this function can
+// return, so that range is proved here from the construction, not measured.
+//  1. The result is 32 * sum_n c_n^4 * (g_n . d_n) over the four corners, where d_n is the
+//     offset of the point from corner n, c_n = max(0, 0.6 - |d_n|^2), and g_n is one of the
+//     twelve gradients: two entries of +-1 and one 0. So |g_n . d_n| <= T(d_n), the sum of
+//     the two largest |d_n,i|, and the hash can pick that gradient for each corner, so no
+//     bound that ignores the table can be smaller.
+//  2. Whatever x0, y0, z0 come out of the skew (far out they need not lie in the unit cell),
+//     the corners are the four vertices v_n of a Kuhn simplex (lattice steps along the axes in
+//     one of six orders) less n * G3 on each axis, and d_n = q - v_n with q = (x0, y0, z0).
+//     Swapping axes maps the six orders onto each other and keeps distances and the gradient
+//     set, so |N3| <= 32 * max over q in space of S(q) = sum_n c(q - v_n)^4 * T(q - v_n) for one
+//     order. S vanishes outside [-1.25, 2]^3 (the vertices lie in [-1/3, 1], reach < 0.78).
+//  3. A subdivision of that box into boxes, each with S bounded above by the nearest and
+//     farthest point of the box to each vertex, shows 32 * S < kNoise3DBound - 5e-4
+//     (NoiseBoundTest reruns it; S itself reaches 0.97867 / 32, so 0.97 is false).
+//  4. Rounding. Where a corner counts, |d_n| < 0.78, and each float d_n is within 3e-7 per
+//     axis of q - v_n for exact G3 (two rounded steps near 1, and the float G3 multiples);
+//     the term's gradient is below 1.7 in size, which moves the sum by under 1e-4. The falloff,
+//     gradient and sum take about a dozen rounded steps on terms below 0.25, another 2e-5.
+//     Together well within the 5e-4 kept in step 3, so |N3| as computed <= kNoise3DBound.
+//  5. 0.5 * N3 is exact and adding 0.5 rounds monotonically, so every SampleNoise3D value is
+//     in [kSample3DMin, kSample3DMax], the float values of 0.5 -+ 0.5 * kNoise3DBound.
 float Simplex3(const uint8_t* t, float x, float y, float z) {
   const float s = (x + y + z) * kF3;
   const int i = FloorToInt(x + s);
@@ -186,75 +227,6 @@ float Simplex3(const uint8_t* t, float x, float y, float z) {
   return 32.0f * (n[0] + n[1] + n[2] + n[3]);
 }
 
-// ---- four samples at a time: one sample per lane, every lane the scalar form's operations ----
-
-inline Int4 SplatInt(int32_t v) { return Int4{v, v, v, v}; }
-inline Float4 ToFloat(Int4 v) { return __builtin_convertvector(v, Float4); }
-inline Float4 Select(Int4 mask, Float4 a, Float4 b) { return Float4((Int4(a) & mask) | (Int4(b) & ~mask)); }
-// Flips the sign where mask is set: float negation is exactly a sign flip.
-inline Float4 NegateWhere(Int4 mask, Float4 v) { return Float4(Int4(v) ^ (mask & SplatInt(INT32_MIN))); }
-// 1.0f where mask is set, else 0.0f.
-inline Float4 OneWhere(Int4 mask) { return Float4(mask & SplatInt(0x3f800000)); }
-
-inline Int4 FloorToInt4(Float4 v) {
-  const Int4 i = __builtin_convertvector(v, Int4);
-  return i + (ToFloat(i) > v);  // a true comparison is -1
-}
-
-// The two-term gradient of the scalar form, lane by lane, chosen by masks instead of lookups.
-inline Float4 Grad3x4(Int4 h, Float4 x, Float4 y, Float4 z) {
-  const Float4 u = Select(h < SplatInt(8), x, y);
-  const Float4 v = Select(h < SplatInt(4), y, Select((h == SplatInt(12)) | (h == SplatInt(14)), x, z));
-  return NegateWhere((h & SplatInt(1)) != SplatInt(0), u) + NegateWhere((h & SplatInt(2)) != SplatInt(0), v);
-}
-
-inline Float4 Corner3x4(Float4 x, Float4 y, Float4 z, Int4 h) {
-  Float4 c = Splat(0.6f) - x * x - y * y - z * z;
-  c = Float4(Int4(c) & (c >= Splat(0.0f)));
-  c *= c;
-  return c * c * Grad3x4(h, x, y, z);
-}
-
-// Hash of one corner in every lane: T[i + T[j + T[k]]] on indices already reduced to [0, 255].
-// The vector is built from four register values; filling it lane by lane through memory
-// would stall on store forwarding.
-inline int HashLane(const uint8_t* t, Int4 i, Int4 j, Int4 k, int lane) { return t[i[lane] + t[j[lane] + t[k[lane]]]] & 15; }
-inline Int4 Hash3x4(const uint8_t* t, Int4 i, Int4 j, Int4 k) {
-  return Int4{HashLane(t, i, j, k, 0), HashLane(t, i, j, k, 1), HashLane(t, i, j, k, 2), HashLane(t, i, j, k, 3)};
-}
-
-Float4 Simplex3x4(const uint8_t* t, Float4 x, Float4 y, Float4 z) {
-  const Float4 s = (x + y + z) * Splat(kF3);
-  const Int4 i = FloorToInt4(x + s);
-  const Int4 j = FloorToInt4(y + s);
-  const Int4 k = FloorToInt4(z + s);
-  const Float4 u = ToFloat(i + j + k) * Splat(kG3);
-  const Float4 x0 = x - (ToFloat(i) - u);
-  const Float4 y0 = y - (ToFloat(j) - u);
-  const Float4 z0 = z - (ToFloat(k) - u);
-  // The corner order of the scalar form's branches on x0 >= y0, y0 >= z0, x0 >= z0, as masks.
-  const Int4 a = x0 >= y0, b = y0 >= z0, c = x0 >= z0;
-  const Int4 i1 = a & (b | c), j1 = ~a & b, k1 = ~(i1 | j1);
-  const Int4 i2 = a | (b & c), j2 = ~a | b, k2 = ~b | (~a & ~c);
-  const Float4 x1 = x0 - OneWhere(i1) + Splat(kG3);
-  const Float4 y1 = y0 - OneWhere(j1) + Splat(kG3);
-  const Float4 z1 = z0 - OneWhere(k1) + Splat(kG3);
-  const Float4 x2 = x0 - OneWhere(i2) + Splat(kTwoG3);
-  const Float4 y2 = y0 - OneWhere(j2) + Splat(kTwoG3);
-  const Float4 z2 = z0 - OneWhere(k2) + Splat(kTwoG3);
-  const Float4 x3 = x0 - Splat(1.0f) + Splat(kThreeG3);
-  const Float4 y3 = y0 - Splat(1.0f) + Splat(kThreeG3);
-  const Float4 z3 = z0 - Splat(1.0f) + Splat(kThreeG3);
-  const Int4 m = SplatInt(255);
-  // A set mask is -1, so subtracting it steps the lattice index by one.
-  const Float4 n0 = Corner3x4(x0, y0, z0, Hash3x4(t, i & m, j & m, k & m));
-  const Float4 n1 = Corner3x4(x1, y1, z1, Hash3x4(t, (i - i1) & m, (j - j1) & m, (k - k1) & m));
-  const Float4 n2 = Corner3x4(x2, y2, z2, Hash3x4(t, (i - i2) & m, (j - j2) & m, (k - k2) & m));
-  const Int4 one = SplatInt(1);
-  const Float4 n3 = Corner3x4(x3, y3, z3, Hash3x4(t, (i + one) & m, (j + one) & m, (k + one) & m));
-  return Splat(32.0f) * (n0 + n1 + n2 + n3);
-}
-
 }  // namespace
 
 void SetNoiseSeed(int32_t seed) { g_table = MakeTable(seed); }
@@ -275,23 +247,57 @@ float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale) {
 
 namespace oak {
 
-void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
-  const uint8_t* t = g_table.t.data();
-  const Float4 xs = Splat(float(x) * scale);
-  const Float4 zs = Splat(float(z) * scale);
-  auto sample = [&](Int4 y) { return Splat(0.5f) * Simplex3x4(t, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f); };
-  size_t n = 0;
-  for (; n + 4 <= count; n += 4) {
-    Int4 y;
-    std::memcpy(&y, ys + n, sizeof y);
-    const Float4 v = sample(y);
-    std::memcpy(out + n, &v, sizeof v);
+namespace {
+
+bool HasAvx2() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// Chosen once: the processor does not change while the process runs.
+const NoisePath kWidestPath = HasAvx2() ? NoisePath::kLanes8 : NoisePath::kLanes4;
+
+}  // namespace
+
+NoisePath WidestNoisePath() { return kWidestPath; }
+
+bool NoisePathAvailable(NoisePath path) { return path != NoisePath::kLanes8 || kWidestPath == NoisePath::kLanes8; }
+
+const char* NoisePathName(NoisePath path) {
+  switch (path) {
+    case NoisePath::kScalar: return "scalar";
+    case NoisePath::kLanes4: return "4 lanes";
+    case NoisePath::kLanes8: return "8 lanes";
   }
-  if (n == count) return;
-  // The last group repeats its final y into the lanes past the end; only real lanes are kept.
-  const size_t last = count - 1;
-  const Float4 v = sample(Int4{ys[n], ys[std::min(n + 1, last)], ys[std::min(n + 2, last)], ys[last]});
-  for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];
+  return "?";
+}
+
+void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out, NoisePath path) {
+  const noise_detail::HashTables t{g_table.t.data(), g_table.jk.data()};
+  switch (path) {
+    case NoisePath::kScalar:
+      for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(x, ys[n], z, scale);
+      return;
+    case NoisePath::kLanes4:
+      noise_detail::Lanes<4>::Column(t, x, z, ys, count, scale, out);
+      return;
+    case NoisePath::kLanes8:
+#if defined(__x86_64__)
+      if (kWidestPath == NoisePath::kLanes8) {
+        noise_detail::Column8(t, x, z, ys, count, scale, out);
+        return;
+      }
+#endif
+      break;
+  }
+  throw std::invalid_argument(std::string("This processor has no ") + NoisePathName(path) + " noise path");
+}
+
+void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
+  SampleNoise3DColumn(x, z, ys, count, scale, out, kWidestPath);
 }
 
 }  // namespace oak

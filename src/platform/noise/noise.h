@@ -16,10 +16,30 @@ int32_t NoiseSeed();
 // The 512-entry lookup table of the current seed, for tests and the world tool.
 std::span<const uint8_t, 512> NoiseTable();
 
+// |N3| as computed never exceeds kNoise3DBound (proof beside Simplex3 in noise.cpp), so every
+// SampleNoise3D value lies in [kSample3DMin, kSample3DMax]. Terrain skips samples on it.
+constexpr float kNoise3DBound = 0.985f;
+constexpr float kSample3DMin = 0.5f - 0.5f * kNoise3DBound;
+constexpr float kSample3DMax = 0.5f + 0.5f * kNoise3DBound;
+
 float SampleNoise2D(int32_t x, int32_t y, float scale);
 float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);
-// out[n] = SampleNoise3D(x, ys[n], z, scale) for n < count, bit for bit, four samples at a
-// time. Terrain reads a column's cells this way.
+
+// Ways to compute a column of 3-D samples. All give the same bits; they differ in speed.
+enum class NoisePath {
+  kScalar,  // one SampleNoise3D call per sample: the reference
+  kLanes4,  // four samples at a time (SSE2 on x86-64, NEON on ARM64)
+  kLanes8,  // eight at a time; x86-64 processors with AVX2 only
+};
+// The widest path this processor runs, chosen once at start-up.
+NoisePath WidestNoisePath();
+bool NoisePathAvailable(NoisePath path);
+const char* NoisePathName(NoisePath path);
+
+// out[n] = SampleNoise3D(x, ys[n], z, scale) for n < count, bit for bit. Terrain reads a
+// column's cells this way. The first form takes the widest path; the second throws
+// std::invalid_argument for a path the processor lacks.
 void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out);
+void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out, NoisePath path);
 
 }  // namespace oak

@@ -119,24 +119,32 @@ TEST_F(NoiseTest, NoiseIsContinuousWhereTheLatticeIndexWraps) {
 // The column form is the fast path terrain uses; it must give the single sample's bits
 // everywhere: negative and wrapping lattice indices, ties between the offsets (integer inputs
 // at scale 1 and 0.5 put x0, y0 and z0 on equal values), and counts that do not fill the
-// last group of four.
+// last group of lanes, on every path this processor has.
+constexpr NoisePath kPaths[] = {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8};
+
 TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
   std::vector<int32_t> ys;
   for (int y = -300; y <= 300; ++y) ys.push_back(y);
   ys.push_back(255), ys.push_back(256), ys.push_back(0);
   const float scales[] = {1.0f, 0.5f, 0.1f, 0.04f, 0.03f, 0.02f, 0.01f, 0.001f};
-  const int32_t columns[][2] = {{0, 0}, {-1, -1}, {5, 5}, {-7, 3}, {50017, -5}, {80000, 160}, {190000, -190000}, {-70001, 12}};
+  // The last ones are far enough out that the float coordinates keep no fraction.
+  const int32_t columns[][2] = {{0, 0},        {-1, -1},         {5, 5},           {-7, 3},
+                                {50017, -5},   {80000, 160},     {190000, -190000}, {-70001, 12},
+                                {1 << 26, 33}, {-(1 << 30), 77}, {1073741000, -1073741000}};
   std::vector<float> out(ys.size());
   for (int32_t seed : {0, 12345, -8}) {
     SetNoiseSeed(seed);
     for (float scale : scales) {
       for (const auto& c : columns) {
-        for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5)}) {
-          SampleNoise3DColumn(c[0], c[1], ys.data(), count, scale, out.data());
-          for (size_t n = 0; n < count; ++n) {
-            const float single = SampleNoise3D(c[0], ys[n], c[1], scale);
-            ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
-                << "seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1] << ") scale " << scale;
+        for (NoisePath path : kPaths) {
+          if (!NoisePathAvailable(path)) continue;
+          for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(9), size_t(15)}) {
+            SampleNoise3DColumn(c[0], c[1], ys.data(), count, scale, out.data(), path);
+            for (size_t n = 0; n < count; ++n) {
+              const float single = SampleNoise3D(c[0], ys[n], c[1], scale);
+              ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
+                  << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1] << ") scale " << scale;
+            }
           }
         }
       }

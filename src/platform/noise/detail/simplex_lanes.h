@@ -1,0 +1,139 @@
+#pragma once
+// 3-D simplex noise over N samples at once, one sample per lane, for the column paths of
+// noise.cpp (four lanes: SSE2 or NEON) and noise_avx2.cpp (eight lanes, built for AVX2).
+//
+// Every lane goes through exactly the float operations of the one-sample form in noise.cpp,
+// in the same order, so each lane's result has the one-sample form's bits; the build turns
+// contraction off, so no multiply-add fuses two steps. Everything here has internal linkage:
+// each file that includes it gets its own copy compiled for its own instruction set, and the
+// linker can never hand an AVX2 copy to a processor without AVX2.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "platform/noise/noise_paths.h"
+
+namespace oak::noise_detail {
+namespace {
+
+constexpr float kLanesF3 = 1.0f / 3.0f;
+constexpr float kLanesG3 = 1.0f / 6.0f;
+constexpr float kLanesTwoG3 = 2.0f * kLanesG3;
+constexpr float kLanesThreeG3 = 3.0f * kLanesG3;
+
+// GCC takes no vector size that depends on a template parameter, so each width is spelled out.
+template <int N>
+struct VectorTypes;
+template <>
+struct VectorTypes<4> {
+  typedef float F __attribute__((vector_size(16)));
+  typedef int32_t I __attribute__((vector_size(16)));
+};
+template <>
+struct VectorTypes<8> {
+  typedef float F __attribute__((vector_size(32)));
+  typedef int32_t I __attribute__((vector_size(32)));
+};
+
+template <int N>
+struct Lanes {
+  using F = typename VectorTypes<N>::F;
+  using I = typename VectorTypes<N>::I;
+
+  static F Splat(float v) { return F{} + v; }
+  static I SplatInt(int32_t v) { return I{} + v; }
+  static F ToFloat(I v) { return __builtin_convertvector(v, F); }
+  static F Select(I mask, F a, F b) { return F((I(a) & mask) | (I(b) & ~mask)); }
+  // Float negation is exactly a sign flip.
+  static F NegateWhere(I mask, F v) { return F(I(v) ^ (mask & SplatInt(INT32_MIN))); }
+  // 1.0f where mask is set, else 0.0f.
+  static F OneWhere(I mask) { return F(mask & SplatInt(0x3f800000)); }
+
+  // Exact floor: the conversion rounds toward zero, and a true comparison is -1.
+  static I Floor(F v) {
+    const I i = __builtin_convertvector(v, I);
+    return i + (ToFloat(i) > v);
+  }
+
+  // The two-term gradient of the one-sample form, chosen by masks instead of lookups.
+  static F Grad(I h, F x, F y, F z) {
+    const F u = Select(h < SplatInt(8), x, y);
+    const F v = Select(h < SplatInt(4), y, Select((h == SplatInt(12)) | (h == SplatInt(14)), x, z));
+    return NegateWhere((h & SplatInt(1)) != SplatInt(0), u) + NegateWhere((h & SplatInt(2)) != SplatInt(0), v);
+  }
+
+  // A corner out of reach has its falloff clamped to zero and adds a signed zero.
+  static F Corner(F x, F y, F z, I h) {
+    F c = Splat(0.6f) - x * x - y * y - z * z;
+    c = F(I(c) & (c >= Splat(0.0f)));
+    c *= c;
+    return c * c * Grad(h, x, y, z);
+  }
+
+  // T[i + T[j + T[k]]] & 15 per lane, on indices already reduced to [0, 255], read as
+  // T[i + JK[j * 256 + k]]. The vector is built from register values at once; filling it lane
+  // by lane through memory would stall on store forwarding.
+  template <size_t... L>
+  static I Hash(const HashTables& t, I i, I jk, std::index_sequence<L...>) {
+    return I{(t.t[i[L] + t.jk[jk[L]]] & 15)...};
+  }
+  static I Hash(const HashTables& t, I i, I j, I k) {
+    return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{});
+  }
+
+  static F Simplex(const HashTables& t, F x, F y, F z) {
+    const F s = (x + y + z) * Splat(kLanesF3);
+    const I i = Floor(x + s);
+    const I j = Floor(y + s);
+    const I k = Floor(z + s);
+    const F u = ToFloat(i + j + k) * Splat(kLanesG3);
+    const F x0 = x - (ToFloat(i) - u);
+    const F y0 = y - (ToFloat(j) - u);
+    const F z0 = z - (ToFloat(k) - u);
+    // The corner order of the one-sample form's table on x0 >= y0, y0 >= z0, x0 >= z0, as masks.
+    const I a = x0 >= y0, b = y0 >= z0, c = x0 >= z0;
+    const I i1 = a & (b | c), j1 = ~a & b, k1 = ~(i1 | j1);
+    const I i2 = a | (b & c), j2 = ~a | b, k2 = ~b | (~a & ~c);
+    const F x1 = x0 - OneWhere(i1) + Splat(kLanesG3);
+    const F y1 = y0 - OneWhere(j1) + Splat(kLanesG3);
+    const F z1 = z0 - OneWhere(k1) + Splat(kLanesG3);
+    const F x2 = x0 - OneWhere(i2) + Splat(kLanesTwoG3);
+    const F y2 = y0 - OneWhere(j2) + Splat(kLanesTwoG3);
+    const F z2 = z0 - OneWhere(k2) + Splat(kLanesTwoG3);
+    const F x3 = x0 - Splat(1.0f) + Splat(kLanesThreeG3);
+    const F y3 = y0 - Splat(1.0f) + Splat(kLanesThreeG3);
+    const F z3 = z0 - Splat(1.0f) + Splat(kLanesThreeG3);
+    const I m = SplatInt(255);
+    // A set mask is -1, so subtracting it steps the lattice index by one.
+    const F n0 = Corner(x0, y0, z0, Hash(t, i & m, j & m, k & m));
+    const F n1 = Corner(x1, y1, z1, Hash(t, (i - i1) & m, (j - j1) & m, (k - k1) & m));
+    const F n2 = Corner(x2, y2, z2, Hash(t, (i - i2) & m, (j - j2) & m, (k - k2) & m));
+    const I one = SplatInt(1);
+    const F n3 = Corner(x3, y3, z3, Hash(t, (i + one) & m, (j + one) & m, (k + one) & m));
+    return Splat(32.0f) * (n0 + n1 + n2 + n3);
+  }
+
+  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
+  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
+    const F xs = Splat(float(x) * scale);
+    const F zs = Splat(float(z) * scale);
+    size_t n = 0;
+    for (; n + N <= count; n += N) {
+      I y;
+      std::memcpy(&y, ys + n, sizeof y);
+      const F v = Splat(0.5f) * Simplex(t, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+      std::memcpy(out + n, &v, sizeof v);
+    }
+    if (n == count) return;
+    // The last group repeats its final y into the lanes past the end; only real lanes are kept.
+    I y = SplatInt(ys[count - 1]);
+    for (size_t lane = 0; n + lane < count; ++lane) y[lane] = ys[n + lane];
+    const F v = Splat(0.5f) * Simplex(t, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+    for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];
+  }
+};
+
+}  // namespace
+}  // namespace oak::noise_detail

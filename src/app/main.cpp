@@ -83,6 +83,7 @@ AppDevices OpenDevices(const oak::AppOptions& options) {
   devices.audio = oak::audio::OpenAudioDevice();
   if (options.headless) {
     devices.renderer = oak::gfx::Renderer::CreateNull();
+    devices.renderer->SetPackedMeshes(options.packedVertices);
     OpenUi(devices);
     return devices;
   }
@@ -91,6 +92,7 @@ AppDevices OpenDevices(const oak::AppOptions& options) {
   devices.window = std::make_unique<oak::gfx::Window>(config);
   oak::Log::Debugf("OpenGL {}", devices.window->Describe());
   devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
+  devices.renderer->SetPackedMeshes(options.packedVertices);
   OpenUi(devices);
   return devices;
 }

@@ -33,6 +33,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
       ->check(CLI::Range(2, 64));
   app.add_flag("--after-startup", options.afterStartup,
                "Count --frames from the end of the game scene's start-up (the world built around you)");
+  const std::map<std::string, bool> formats{{"packed", true}, {"full", false}};
+  app.add_option("--vertex-format", options.packedVertices,
+                 "Chunk meshes on the GPU: packed (8 bytes a vertex, default) or full (the mesh's own floats, drawn whole)")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -155,14 +155,17 @@ void GlBackend::Draw(const FrameParams& frame) {
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(frame, viewProjection);
+  // The sky last, on the far plane behind everything, so only the pixels no block covers
+  // pay for it.
   DrawMeshes(frame, viewProjection);
+  DrawSky(frame, viewProjection);
   glBindVertexArray(0);
   if (frame.overlay) (*frame.overlay)(frame.width, frame.height);
 }
 
 void GlBackend::DrawSky(const FrameParams& frame, const glm::mat4& viewProjection) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   sky_->Use();

@@ -1,6 +1,7 @@
 #include "platform/gfx/renderer.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/log.h"

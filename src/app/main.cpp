@@ -1,6 +1,7 @@
 // oakstone: opens the window (or runs headless), registers the scenes and runs the frame loop.
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,7 @@ AppDevices OpenDevices(const oak::AppOptions& options) {
   devices.audio = oak::audio::OpenAudioDevice();
   if (options.headless) {
     devices.renderer = oak::gfx::Renderer::CreateNull();
+    devices.renderer->SetPackedMeshes(options.packedVertices);
     OpenUi(devices);
     return devices;
   }
@@ -101,6 +103,7 @@ AppDevices OpenDevices(const oak::AppOptions& options) {
   devices.window = std::make_unique<oak::gfx::Window>(config);
   oak::Log::Debugf("OpenGL {}", devices.window->Describe());
   devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
+  devices.renderer->SetPackedMeshes(options.packedVertices);
   OpenUi(devices);
   return devices;
 }
@@ -140,6 +143,15 @@ void FollowDisplaySettings(oak::Engine& engine, oak::gfx::Window& window) {
   window.SetVsync(settings.vsync);
 }
 
+// Frame times after start-up, for measuring the drawing at a fixed camera.
+void LogFrameTimes(std::vector<float> times) {
+  if (times.size() < 4) return;
+  std::sort(times.begin(), times.end());
+  const auto at = [&times](double q) { return 1000.0 * double(times[size_t(q * double(times.size() - 1))]); };
+  oak::Log::Debugf("Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms", times.size(), at(0.5),
+                   at(0.25), at(0.75));
+}
+
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
@@ -151,12 +163,15 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
   const auto counting = [&options] {
     return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
   };
+  std::vector<float> frameTimes;  // whole frames after start-up, swap included, in seconds
   for (int64_t frame = 0;;) {
     if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) break;
     if (gStopSignal) break;
     if (devices.window) FollowDisplaySettings(engine, *devices.window);
     const auto now = std::chrono::steady_clock::now();
-    float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
+    const float elapsed = std::chrono::duration<float>(now - previous).count();
+    if (frame > 1 && options.afterStartup) frameTimes.push_back(elapsed);
+    float dt = std::min(elapsed, kMaxFrameTime);
     previous = now;
     if (!devices.window) dt = kHeadlessFrameTime;
     devices.ui->BeginFrame(dt, engine.input().pointers());
@@ -172,6 +187,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     }
     if (frame == lastFrame || (engine.quitRequested() && ReadyToQuit(engine, devices))) break;
   }
+  LogFrameTimes(frameTimes);
 }
 
 int Run(oak::AppOptions& options) {

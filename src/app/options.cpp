@@ -62,6 +62,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--window", window, "Window size in pixels")->expected(2)->type_name("WIDTH HEIGHT")
       ->check(CLI::Range(64, 16384));
   app.set_version_flag("--version", std::string("oakstone ") + OAK_VERSION);
+  const std::map<std::string, bool> formats{{"packed", true}, {"full", false}};
+  app.add_option("--vertex-format", options.packedVertices,
+                 "Chunk meshes on the GPU: packed (8 bytes a vertex, default) or full (the mesh's own floats, drawn whole)")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -41,6 +41,7 @@ struct AppOptions {
   std::filesystem::path assetsDir;       // holds shaders/ and textures/
   std::optional<int32_t> renderDistance; // streamed radius in chunks (default 16)
   bool afterStartup = false;             // --frames counts from the end of the game's start-up
+  bool packedVertices = true;            // chunk meshes in the packed vertex form (--vertex-format)
 };
 
 // Parses the command line into `options`. Returns an exit code when the program should

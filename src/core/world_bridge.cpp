@@ -1,5 +1,7 @@
 #include "core/world_bridge.h"
 
+#include <fmt/format.h>
+
 #include "core/world.h"
 #include "platform/core/engine.h"
 #include "platform/gfx/renderer.h"
@@ -35,6 +37,18 @@ void WorldBridge::LateUpdate() {
   if (!world || !world->initialized) return;
   InstallCellQuery();
   SyncMeshes();
+  AppendDrawLine();
+}
+
+// The debug line's drawing figures: triangles and draws of the last drawn frame, bytes a
+// vertex and GPU bytes a chunk of the meshes held now.
+void WorldBridge::AppendDrawLine() {
+  const auto* renderer = engine().devices().renderer;
+  if (!renderer) return;
+  const gfx::FrameStats& stats = renderer->stats();
+  const gfx::MeshMemory memory = renderer->meshMemory();
+  world->debugText += fmt::format(" / Draw (T:{} D:{} B/v:{:.0f} KiB/chunk:{:.1f})", stats.trianglesSubmitted,
+                                  stats.drawCalls, memory.bytesPerVertex(), memory.bytesPerChunk() / 1024.0);
 }
 
 void WorldBridge::InstallCellQuery() {

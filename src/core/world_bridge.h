@@ -46,6 +46,7 @@ class WorldBridge : public Behaviour {
   void SyncMeshes();
   void RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager& chunks);
   void InstallCellQuery();
+  void AppendDrawLine();
 
   std::unique_ptr<ChunkCellQuery> cellQuery_;
   std::unordered_set<Vec2i> shown_;  // chunks whose mesh the renderer holds

@@ -10,6 +10,9 @@
 //   not-sky=X0,Y0,X1,Y1
 //              most of this box (fractions of the width and height, above the horizon)
 //              is not sky: something the UI draws covers it
+//   same=FILE,N
+//              the picture is FILE's drawn by another path of the same renderer: every
+//              channel within 1 but on at most N pixels, and no 8x8 block by over 16 on average
 //   matches=FILE
 //              the picture is FILE's within rasteriser noise: no more than 1 in 1000
 //              pixels differ by over 32 in a channel, and no 8x8 block by over 48 on
@@ -150,6 +153,38 @@ bool Matches(const Image& image, const std::string& file) {
   return differing * 1000 <= pixels && worstMean <= 48;
 }
 
+// Pixels where two faces meet at exactly the same depth show whichever face was drawn
+// first, so a change of draw order moves single pixels along such edges; anything else
+// drawn differently shows as a dense block.
+bool Same(const Image& image, const std::string& rule) {
+  const size_t comma = rule.find(',');
+  long maxPixels = 0;
+  if (comma == std::string::npos || std::sscanf(rule.c_str() + comma + 1, "%ld", &maxPixels) != 1)
+    throw std::invalid_argument("bad same rule " + rule);
+  const Image other = oak::gfx::ReadPng(rule.substr(0, comma));
+  if (other.width != image.width || other.height != image.height)
+    throw std::invalid_argument("same: the pictures differ in size");
+  constexpr int kBlock = 8, kMaxBlockMean = 16;
+  long beyondOne = 0, differing = 0;
+  int worstBlock = 0, worstX = 0, worstY = 0;
+  for (int by = 0; by + kBlock <= image.height; by += kBlock)
+    for (int bx = 0; bx + kBlock <= image.width; bx += kBlock) {
+      int sum = 0;
+      for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x) {
+          const int d = ChannelDifference(image, other, x, y);
+          sum += d;
+          differing += d > 0 ? 1 : 0;
+          beyondOne += d > 1 ? 1 : 0;
+        }
+      if (sum > worstBlock) worstBlock = sum, worstX = bx, worstY = by;
+    }
+  const int worstMean = worstBlock / (kBlock * kBlock);
+  std::fprintf(stderr, "same: %ld pixels differ, %ld by more than 1; worst 8x8 block at %d,%d differs by %d\n",
+               differing, beyondOne, worstX, worstY, worstMean);
+  return beyondOne <= maxPixels && worstMean <= kMaxBlockMean;
+}
+
 // A pixel rectangle and the percentage range a count over it must fall in.
 struct RegionRule {
   int x = 0, y = 0, w = 0, h = 0;
@@ -210,7 +245,7 @@ bool Changed(const Image& image, const std::string& rule) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE|bright=...|changed=...\n");
+    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE|same=FILE,N|bright=...|changed=...\n");
     return 2;
   }
   try {
@@ -225,6 +260,7 @@ int main(int argc, char** argv) {
       else if (check.rfind("bright=", 0) == 0) ok &= Bright(image, check.substr(7));
       else if (check.rfind("changed=", 0) == 0) ok &= Changed(image, check.substr(8));
       else if (check.rfind("not-sky=", 0) == 0) ok &= NotSky(image, check.substr(8));
+      else if (check.rfind("same=", 0) == 0) ok &= Same(image, check.substr(5));
       else if (check.rfind("matches=", 0) == 0) ok &= Matches(image, check.substr(8));
       else throw std::invalid_argument("unknown check " + check);
     }

@@ -1,14 +1,44 @@
 #include "platform/gfx/renderer.h"
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/gfx/detail/render_backend.h"
 #include "platform/gfx/equirect.h"
 
 namespace oak::gfx {
 
+namespace {
+
+constexpr size_t kFullVertexBytes = sizeof(glm::vec3) * 2 + sizeof(glm::vec2) + 4;
+
+// Margin, in blocks, by which a direction is still drawn after the camera has crossed
+// behind its nearest face plane; it only ever draws more.
+constexpr float kFacingSlack = 1.0f / 64.0f;
+
+// The chunk column's box, cut down to the height the mesh really has.
+Aabb BoundsOf(Vec2i chunk, float minY, float maxY) {
+  Aabb box = ChunkBounds(chunk);
+  box.min.y = minY;
+  box.max.y = maxY;
+  return box;
+}
+
+// Whether some face of the group may turn towards the eye: a face whose outward normal
+// points along +axis is seen only from beyond its plane, one along -axis from before it.
+bool MayFaceEye(int direction, const FaceGroup& group, glm::vec3 origin, glm::vec3 eye) {
+  const int axis = direction / 2;
+  if (direction % 2 == 0) return eye[axis] > origin[axis] + group.minPlane - kFacingSlack;
+  return eye[axis] < origin[axis] + group.maxPlane + kFacingSlack;
+}
+
+}  // namespace
+
 struct Renderer::DrawList {
   std::vector<DrawCall> draws;
+  std::vector<std::pair<float, const ChunkEntry*>> visible;
 };
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
@@ -33,10 +63,56 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh)
   auto it = chunks_.find(chunk);
   if (it != chunks_.end() && it->second.version == version) return;
   ValidateMesh(mesh);
-  if (it == chunks_.end()) it = chunks_.emplace(chunk, ChunkEntry{version, backend_->CreateMesh()}).first;
-  backend_->UploadMesh(it->second.mesh, mesh);
-  it->second.version = version;
+  std::optional<std::string> whyFull;
+  if (!packedMeshes_) {
+    whyFull = "the packed form is turned off";
+  } else {
+    whyFull = PackMesh(mesh, tints_, packScratch_);
+  }
+  if (it == chunks_.end()) {
+    it = chunks_.emplace(chunk, ChunkEntry{}).first;
+    it->second.mesh = backend_->CreateMesh();
+  }
+  ChunkEntry& entry = it->second;
+  entry.version = version;
+  entry.vertices = mesh.vertexCount();
+  entry.indices = mesh.indices.size();
+  if (!whyFull) {
+    backend_->UploadPackedMesh(entry.mesh, packScratch_);
+    entry.packed = true;
+    entry.groups = packScratch_.groups;
+    entry.bounds = BoundsOf(chunk, packScratch_.minY, packScratch_.maxY);
+    entry.vertexBytes = entry.vertices * sizeof(PackedVertex);
+    entry.indexBytes = 0;
+    Log::Debugf("Chunk {} packed: {} vertices of {} bytes", ToString(chunk), entry.vertices, sizeof(PackedVertex));
+  } else {
+    backend_->UploadMesh(entry.mesh, mesh);
+    entry.packed = false;
+    float minY = 0.0f, maxY = 0.0f;
+    if (!mesh.positions.empty()) {
+      const auto [lo, hi] = std::minmax_element(mesh.positions.begin(), mesh.positions.end(),
+                                                [](glm::vec3 a, glm::vec3 b) { return a.y < b.y; });
+      minY = lo->y;
+      maxY = hi->y;
+    }
+    entry.bounds = BoundsOf(chunk, minY, maxY);
+    entry.vertexBytes = entry.vertices * kFullVertexBytes;
+    entry.indexBytes = entry.indices * (ChooseIndexWidth(entry.vertices) == IndexWidth::Bits16 ? 2 : 4);
+    if (packedMeshes_) Log::Warningf("Chunk {} keeps the full vertex format: {}", ToString(chunk), *whyFull);
+  }
   ++stats_.meshUploads;
+}
+
+MeshMemory Renderer::meshMemory() const {
+  MeshMemory memory;
+  for (const auto& [chunk, entry] : chunks_) {
+    ++memory.chunks;
+    memory.packedChunks += entry.packed ? 1 : 0;
+    memory.vertices += entry.vertices;
+    memory.vertexBytes += entry.vertexBytes;
+    memory.indexBytes += entry.indexBytes;
+  }
+  return memory;
 }
 
 std::optional<uint64_t> Renderer::ChunkMeshVersion(Vec2i chunk) const {
@@ -60,16 +136,54 @@ void Renderer::ClearChunkMeshes() {
 void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   const Frustum frustum(camera.ViewProjection());
   list.draws.clear();
+  list.visible.clear();
   stats_.meshesCulled = 0;
   for (const auto& [chunk, entry] : chunks_) {
-    const Aabb bounds = ChunkBounds(chunk);
-    if (frustum.Intersects(bounds)) {
-      list.draws.push_back({entry.mesh, bounds.min});
-    } else {
+    if (entry.indices == 0) continue;
+    if (!frustum.Intersects(entry.bounds)) {
       ++stats_.meshesCulled;
+      continue;
     }
+    const glm::vec3 centre = (entry.bounds.min + entry.bounds.max) * 0.5f - camera.position;
+    list.visible.emplace_back(centre.x * centre.x + centre.z * centre.z, &entry);
   }
-  stats_.meshesDrawn = int(list.draws.size());
+  // Near chunks first, so the depth test turns away most of what lies behind them; the
+  // key ties only for chunks at the same distance, which the origin then orders.
+  std::sort(list.visible.begin(), list.visible.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return std::tie(a.second->bounds.min.x, a.second->bounds.min.z) < std::tie(b.second->bounds.min.x, b.second->bounds.min.z);
+  });
+  stats_.drawCalls = 0;
+  stats_.trianglesSubmitted = 0;
+  for (const auto& [key, entry] : list.visible)
+    if (entry->packed) AddDraws(*entry, camera.position, list);
+  for (const auto& [key, entry] : list.visible)
+    if (!entry->packed) AddDraws(*entry, camera.position, list);
+  stats_.meshesDrawn = int(list.visible.size());
+}
+
+void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, DrawList& list) {
+  const glm::vec3 origin(entry.bounds.min.x, 0.0f, entry.bounds.min.z);
+  if (!entry.packed) {
+    list.draws.push_back({entry.mesh, origin, false, 0, 0});
+    ++stats_.drawCalls;
+    stats_.trianglesSubmitted += int64_t(entry.indices / 3);
+    return;
+  }
+  // Groups lie one after the other, so neighbouring groups that both face the eye go in
+  // one draw.
+  for (int d = 0; d < kFaceDirectionCount; ++d) {
+    const FaceGroup& group = entry.groups[size_t(d)];
+    if (group.quadCount == 0 || !MayFaceEye(d, group, origin, eye)) continue;
+    DrawCall* last = list.draws.empty() ? nullptr : &list.draws.back();
+    if (last && last->mesh == entry.mesh && last->packed && last->first + last->count == group.firstQuad) {
+      last->count += group.quadCount;
+    } else {
+      list.draws.push_back({entry.mesh, origin, true, group.firstQuad, group.quadCount});
+      ++stats_.drawCalls;
+    }
+    stats_.trianglesSubmitted += 2 * int64_t(group.quadCount);
+  }
 }
 
 void Renderer::DrawFrame(int width, int height) {
@@ -77,7 +191,7 @@ void Renderer::DrawFrame(int width, int height) {
   camera_.aspect = float(width) / float(height);
   DrawList list;
   CollectVisible(camera_, list);
-  backend_->DrawToWindow({camera_, globals_, list.draws, width, height, overlay_ ? &overlay_ : nullptr});
+  backend_->DrawToWindow({camera_, globals_, list.draws, tints_.colors(), width, height, overlay_ ? &overlay_ : nullptr});
 }
 
 Image Renderer::RenderToImage(int width, int height, bool withOverlay) {
@@ -87,7 +201,7 @@ Image Renderer::RenderToImage(int width, int height, bool withOverlay) {
   CollectVisible(camera, list);
   Image out;
   const auto* overlay = withOverlay && overlay_ ? &overlay_ : nullptr;
-  backend_->DrawToImage({camera, globals_, list.draws, width, height, overlay}, out);
+  backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), width, height, overlay}, out);
   backend_->ReleaseOffscreen();
   return out;
 }
@@ -104,7 +218,7 @@ Image Renderer::Capture360(glm::vec3 position, int faceSize, int width, int heig
     camera.fieldOfView = 90.0f;
     camera.aspect = 1.0f;
     CollectVisible(camera, list);
-    backend_->DrawToImage({camera, globals_, list.draws, faceSize, faceSize, nullptr}, face);
+    backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), faceSize, faceSize, nullptr}, face);
     AccumulateEquirectFace(CubeFace(f), face, out);
   }
   backend_->ReleaseOffscreen();

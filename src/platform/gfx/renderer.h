@@ -5,6 +5,7 @@
 // ES 3.0) or on a null backend that makes no GL call (tests, --headless). Free of SDL
 // and GL types, so game code may include it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/gfx/frustum.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/mesh_data.h"
+#include "platform/gfx/packed_mesh.h"
 #include "platform/gfx/render_globals.h"
 #include "platform/gfx/shader_source.h"
 
@@ -36,7 +38,22 @@ struct TextureOptions {
 struct FrameStats {
   int meshesDrawn = 0;     // in the last drawn frame or picture
   int meshesCulled = 0;    // outside the view frustum in that frame
+  int64_t drawCalls = 0;   // chunk mesh draws of that frame
+  int64_t trianglesSubmitted = 0;  // handed to the GPU in those draws
   int64_t meshUploads = 0; // since the renderer was made
+};
+
+// What the chunk meshes held now take on the GPU. The packed meshes' shared index buffer
+// (kMaxPackedQuads quads of 16-bit indices, 192 KiB) is not counted per chunk.
+struct MeshMemory {
+  size_t chunks = 0;
+  size_t packedChunks = 0;
+  size_t vertices = 0;
+  size_t vertexBytes = 0;
+  size_t indexBytes = 0;  // the full-form meshes' own index buffers
+
+  double bytesPerVertex() const { return vertices ? double(vertexBytes) / double(vertices) : 0.0; }
+  double bytesPerChunk() const { return chunks ? double(vertexBytes + indexBytes) / double(chunks) : 0.0; }
 };
 
 class Renderer {
@@ -70,13 +87,19 @@ class Renderer {
   uintptr_t NativeTextureHandle(TextureId texture) const;
 
   // Holds the mesh of a chunk, drawn at (16 x, 0, 16 z). The data is uploaded only when
-  // `version` differs from the one held for that chunk. Throws std::invalid_argument
-  // (keeping the old mesh) when the data is malformed.
+  // `version` differs from the one held for that chunk, in the packed form when every
+  // vertex packs exactly, else in the full form (with a warning saying why). Nothing of
+  // `mesh` is kept after the call. Throws std::invalid_argument (keeping the old mesh)
+  // when the data is malformed.
   void SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh);
   std::optional<uint64_t> ChunkMeshVersion(Vec2i chunk) const;
   void RemoveChunkMesh(Vec2i chunk);
   void ClearChunkMeshes();
   size_t ChunkMeshCount() const { return chunks_.size(); }
+  // Off: every mesh uploaded from now on keeps the full form and is drawn whole, as before
+  // the packed form existed (to compare the two).
+  void SetPackedMeshes(bool on) { packedMeshes_ = on; }
+  MeshMemory meshMemory() const;
 
   // Runs after the sky and the meshes of every frame and picture that asks for it, with
   // the target's size in pixels and that target bound.
@@ -96,9 +119,17 @@ class Renderer {
   struct ChunkEntry {
     uint64_t version = 0;
     uint32_t mesh = 0;
+    bool packed = false;
+    Aabb bounds;
+    std::array<FaceGroup, kFaceDirectionCount> groups{};  // packed form only
+    size_t vertices = 0;
+    size_t indices = 0;
+    size_t vertexBytes = 0;
+    size_t indexBytes = 0;
   };
   struct DrawList;
   void CollectVisible(const Camera& camera, DrawList& list);
+  void AddDraws(const ChunkEntry& entry, glm::vec3 eye, DrawList& list);
 
   std::unique_ptr<RenderBackend> backend_;
   Camera camera_;
@@ -106,6 +137,9 @@ class Renderer {
   std::unordered_map<Vec2i, ChunkEntry> chunks_;
   std::function<void(int, int)> overlay_;
   FrameStats stats_;
+  bool packedMeshes_ = true;
+  TintPalette tints_;
+  PackedMesh packScratch_;  // reused between uploads
 };
 
 }  // namespace oak::gfx

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gfx/detail/gl_mesh.h"
+#include "platform/gfx/detail/gl_packed_mesh.h"
 #include "platform/gfx/detail/gl_program.h"
 #include "platform/gfx/detail/gl_target.h"
 #include "platform/gfx/detail/render_backend.h"
@@ -17,13 +18,22 @@ namespace oak::gfx {
 
 namespace {
 
-std::unique_ptr<GlProgram> LoadProgram(const std::filesystem::path& dir, GlFlavor flavor, std::string_view name) {
+// `vertexName` defaults to `name`: the packed block program shares block.frag.
+std::unique_ptr<GlProgram> LoadProgram(const std::filesystem::path& dir, GlFlavor flavor, std::string_view name,
+                                       std::string_view vertexName = {}) {
   const std::string common = LoadShaderFile(dir, "common.glsl");
   const std::string base(name);
+  const std::string vertex(vertexName.empty() ? name : vertexName);
   return std::make_unique<GlProgram>(
-      name, BuildShaderSource(flavor, ShaderStage::Vertex, common, LoadShaderFile(dir, base + ".vert")),
+      vertex, BuildShaderSource(flavor, ShaderStage::Vertex, common, LoadShaderFile(dir, vertex + ".vert")),
       BuildShaderSource(flavor, ShaderStage::Fragment, common, LoadShaderFile(dir, base + ".frag")));
 }
+
+// A mesh in whichever form it was last uploaded.
+struct GlChunkMesh {
+  std::unique_ptr<GlMesh> full;
+  std::unique_ptr<GlPackedMesh> packed;
+};
 
 int MipLevelsFor(const Image& image, int asked) {
   int levels = 1;
@@ -34,18 +44,43 @@ int MipLevelsFor(const Image& image, int asked) {
 class GlBackend final : public RenderBackend {
  public:
   GlBackend(const std::filesystem::path& shaderDir, GlFlavor flavor)
-      : sky_(LoadProgram(shaderDir, flavor, "sky")), block_(LoadProgram(shaderDir, flavor, "block")) {
+      : sky_(LoadProgram(shaderDir, flavor, "sky")),
+        block_(LoadProgram(shaderDir, flavor, "block")),
+        packed_(LoadProgram(shaderDir, flavor, "block", "block_packed")),
+        blockOffset_(block_->Location("u_chunkOffset")),
+        packedOffset_(packed_->Location("u_chunkOffset")),
+        packedTints_(packed_->Location("u_tints[0]")) {
     glGenVertexArrays(1, &emptyVao_);  // the sky's vertices come from gl_VertexID
+    glGenBuffers(1, &quadIndices_);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    FillQuadIndices();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
-  ~GlBackend() override { glDeleteVertexArrays(1, &emptyVao_); }
+  ~GlBackend() override {
+    meshes_.clear();
+    glDeleteBuffers(1, &quadIndices_);
+    glDeleteVertexArrays(1, &emptyVao_);
+  }
 
   bool isNull() const override { return false; }
 
   uint32_t CreateMesh() override {
-    meshes_.emplace(++lastMesh_, std::make_unique<GlMesh>());
+    meshes_.emplace(++lastMesh_, GlChunkMesh{});
     return lastMesh_;
   }
-  void UploadMesh(uint32_t mesh, const MeshView& data) override { meshes_.at(mesh)->Upload(data, scratch_); }
+  void UploadMesh(uint32_t mesh, const MeshView& data) override {
+    GlChunkMesh& held = meshes_.at(mesh);
+    held.packed.reset();
+    if (!held.full) held.full = std::make_unique<GlMesh>();
+    held.full->Upload(data, scratch_);
+  }
+  void UploadPackedMesh(uint32_t mesh, const PackedMesh& data) override {
+    GlChunkMesh& held = meshes_.at(mesh);
+    held.full.reset();
+    if (!held.packed) held.packed = std::make_unique<GlPackedMesh>(quadIndices_);
+    held.packed->Upload(data.vertices);
+  }
   void DestroyMesh(uint32_t mesh) override { meshes_.erase(mesh); }
 
   TextureId CreateTexture(const Image& image, const TextureOptions& options) override;
@@ -72,9 +107,16 @@ class GlBackend final : public RenderBackend {
   void DrawSky(const FrameParams& frame, const glm::mat4& viewProjection);
   void DrawMeshes(const FrameParams& frame, const glm::mat4& viewProjection);
 
-  std::unique_ptr<GlProgram> sky_, block_;
+  // Uses `program` with the frame's values when it is not the one in use.
+  void UseBlockProgram(const GlProgram* program, const FrameParams& frame, const glm::mat4& viewProjection);
+
+  std::unique_ptr<GlProgram> sky_, block_, packed_;
+  // Looked up once: they are set for every draw.
+  GLint blockOffset_ = -1, packedOffset_ = -1, packedTints_ = -1;
+  const GlProgram* inUse_ = nullptr;
   GLuint emptyVao_ = 0;
-  std::unordered_map<uint32_t, std::unique_ptr<GlMesh>> meshes_;
+  GLuint quadIndices_ = 0;  // the quad pattern for every packed mesh
+  std::unordered_map<uint32_t, GlChunkMesh> meshes_;
   uint32_t lastMesh_ = 0;
   std::vector<uint16_t> scratch_;
   GlTarget target_;
@@ -113,14 +155,17 @@ void GlBackend::Draw(const FrameParams& frame) {
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawSky(frame, viewProjection);
+  // The sky last, on the far plane behind everything, so only the pixels no block covers
+  // pay for it.
   DrawMeshes(frame, viewProjection);
+  DrawSky(frame, viewProjection);
   glBindVertexArray(0);
   if (frame.overlay) (*frame.overlay)(frame.width, frame.height);
 }
 
 void GlBackend::DrawSky(const FrameParams& frame, const glm::mat4& viewProjection) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   sky_->Use();
@@ -139,13 +184,30 @@ void GlBackend::DrawMeshes(const FrameParams& frame, const glm::mat4& viewProjec
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  block_->Use();
-  block_->ApplyGlobals(frame.globals);
-  block_->SetMatrix("u_viewProjection", viewProjection);
+  inUse_ = nullptr;
   for (const DrawCall& draw : frame.draws) {
-    block_->SetVec3("u_chunkOffset", draw.offset - frame.camera.position);
-    meshes_.at(draw.mesh)->Draw();
+    const GlChunkMesh& mesh = meshes_.at(draw.mesh);
+    const glm::vec3 offset = draw.offset - frame.camera.position;
+    if (draw.packed && mesh.packed) {
+      UseBlockProgram(packed_.get(), frame, viewProjection);
+      glUniform3fv(packedOffset_, 1, &offset.x);
+      mesh.packed->Draw(draw.first, draw.count);
+    } else if (!draw.packed && mesh.full) {
+      UseBlockProgram(block_.get(), frame, viewProjection);
+      glUniform3fv(blockOffset_, 1, &offset.x);
+      mesh.full->Draw();
+    }
   }
+}
+
+void GlBackend::UseBlockProgram(const GlProgram* program, const FrameParams& frame, const glm::mat4& viewProjection) {
+  if (inUse_ == program) return;
+  inUse_ = program;
+  program->Use();
+  program->ApplyGlobals(frame.globals);
+  program->SetMatrix("u_viewProjection", viewProjection);
+  if (program == packed_.get() && !frame.tints.empty())
+    glUniform3fv(packedTints_, GLsizei(std::min(frame.tints.size(), kMaxTints)), &frame.tints[0].x);
 }
 
 }  // namespace

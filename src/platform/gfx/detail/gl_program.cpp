@@ -97,6 +97,11 @@ void GlProgram::SetMatrix(std::string_view name, const glm::mat4& value) const {
   if (const Uniform* u = Find(name)) glUniformMatrix4fv(u->location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
+GLint GlProgram::Location(std::string_view name) const {
+  const Uniform* u = Find(name);
+  return u ? u->location : -1;
+}
+
 void GlProgram::SetVec3(std::string_view name, glm::vec3 value) const {
   if (const Uniform* u = Find(name)) glUniform3fv(u->location, 1, glm::value_ptr(value));
 }

@@ -28,6 +28,9 @@ class GlProgram {
   void ApplyGlobals(const RenderGlobals& globals) const;
   void SetMatrix(std::string_view name, const glm::mat4& value) const;
   void SetVec3(std::string_view name, glm::vec3 value) const;
+  // The location of a declared uniform, -1 when the program has none of that name (GL
+  // ignores values set at -1). Arrays are named by their first element, "name[0]".
+  GLint Location(std::string_view name) const;
 
  private:
   struct Uniform {

@@ -12,6 +12,7 @@ class NullBackend final : public RenderBackend {
   bool isNull() const override { return true; }
   uint32_t CreateMesh() override { return ++lastMesh_; }
   void UploadMesh(uint32_t, const MeshView&) override {}
+  void UploadPackedMesh(uint32_t, const PackedMesh&) override {}
   void DestroyMesh(uint32_t) override {}
   TextureId CreateTexture(const Image&, const TextureOptions&) override { return ++lastTexture_; }
   void DestroyTexture(TextureId) override {}

@@ -11,6 +11,7 @@
 #include "platform/gfx/camera.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/mesh_data.h"
+#include "platform/gfx/packed_mesh.h"
 #include "platform/gfx/render_globals.h"
 
 namespace oak::gfx {
@@ -20,12 +21,16 @@ struct TextureOptions;
 struct DrawCall {
   uint32_t mesh;
   glm::vec3 offset;  // world position of the mesh's origin
+  bool packed;       // drawn from the packed form: quads [first, first + count)
+  uint32_t first;
+  uint32_t count;    // packed: quads; full form: ignored, the whole mesh is drawn
 };
 
 struct FrameParams {
   const Camera& camera;
   const RenderGlobals& globals;
-  std::span<const DrawCall> draws;
+  std::span<const DrawCall> draws;  // packed draws first, each kind front to back
+  std::span<const glm::vec3> tints;  // the packed meshes' tint palette
   int width;
   int height;
   const std::function<void(int, int)>* overlay;  // null: none
@@ -39,6 +44,8 @@ class RenderBackend {
   virtual uint32_t CreateMesh() = 0;
   // The data has been validated.
   virtual void UploadMesh(uint32_t mesh, const MeshView& data) = 0;
+  // Replaces whichever form the mesh held.
+  virtual void UploadPackedMesh(uint32_t mesh, const PackedMesh& data) = 0;
   virtual void DestroyMesh(uint32_t mesh) = 0;
 
   virtual TextureId CreateTexture(const Image& image, const TextureOptions& options) = 0;

@@ -1,0 +1,121 @@
+// What the renderer submits for the start-up square around the spawn camera, with chunk
+// meshes in the full and in the packed vertex form, on the null backend (the counts and
+// sizes are the renderer's own, so they are those of a GL run). The `before` counters
+// repeat the renderer's earlier choice: every mesh whole, culled against the full
+// 16 x 256 x 16 column.
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/frame_driver.h"
+#include "platform/core/log.h"
+#include "platform/gfx/renderer.h"
+#include "platform/noise/noise.h"
+#include "render/chunk_manager.h"
+#include "world/structure.h"
+
+namespace oak {
+namespace {
+
+constexpr int32_t kSeed = 12345;
+
+class StartupRig : public Behaviour {
+ public:
+  void Update() override {
+    if (manager->isInStartup && manager->StartupFinished()) manager->isInStartup = false;
+  }
+  void LateUpdate() override {
+    debugText.clear();
+    manager->UpdateChunks({8.0f, 96.0f, 8.0f}, {0.0f, 0.0f, 1.0f}, debugText);
+  }
+  ChunkManager* manager = nullptr;
+  std::string debugText;
+};
+
+// The built square, streamed once for every benchmark of this file.
+struct Square {
+  TextureMapper mapper;
+  FrameDriver driver;
+  ChunkManager* manager = nullptr;
+
+  Square() {
+    Log::SetLevel(LogLevel::Warning);
+    BlockTypes::Initialize();
+    Structure::Initialize();
+    SetNoiseSeed(kSeed);
+    driver.RegisterScene("Game", 3, [this](Scene& scene) {
+      manager = &scene.Add<ChunkManager>();
+      scene.Add<StartupRig>().manager = manager;
+      manager->Initialize(16, 8, &mapper, kSeed);
+    });
+    driver.LoadScene("Game");
+    for (int frames = 0; (frames == 0 || manager->isInStartup) && frames < 2000; ++frames) driver.Step(1);
+  }
+};
+
+Square& TheSquare() {
+  static Square square;
+  return square;
+}
+
+gfx::MeshView ViewOf(const ChunkMesh& mesh) {
+  return {mesh.positions, mesh.normals, mesh.uv0,
+          {reinterpret_cast<const glm::u8vec4*>(mesh.colors.data()), mesh.colors.size()}, mesh.indices};
+}
+
+// The camera of the picture tests: above the spawn column, looking north and a little down.
+void PlaceSpawnCamera(gfx::Camera& camera) {
+  camera.position = {8.0f, 96.0f, 8.0f};
+  camera.rotation = gfx::RotationFromEuler({25.0f, 0.0f, 0.0f});
+  camera.aspect = 1280.0f / 720.0f;
+}
+
+int64_t TrianglesBefore(const ChunkManager& chunks, const gfx::Camera& camera) {
+  const gfx::Frustum frustum(camera.ViewProjection());
+  int64_t triangles = 0;
+  for (const auto& [position, chunk] : chunks.chunkMap)
+    if (chunk->active && frustum.Intersects(gfx::ChunkBounds(position))) triangles += int64_t(chunk->mesh.indices.size() / 3);
+  return triangles;
+}
+
+// Uploads the square in one form, then times choosing what to draw from the spawn camera.
+void BM_SpawnCameraDrawList(benchmark::State& state) {
+  const bool packed = state.range(0) == 1;
+  Square& square = TheSquare();
+  auto renderer = gfx::Renderer::CreateNull();
+  renderer->SetPackedMeshes(packed);
+  for (const auto& [position, chunk] : square.manager->chunkMap)
+    if (chunk->active) renderer->SetChunkMesh(position, chunk->meshVersion, ViewOf(chunk->mesh));
+  PlaceSpawnCamera(renderer->camera());
+  for (auto _ : state) renderer->DrawFrame(1280, 720);
+  const gfx::FrameStats& stats = renderer->stats();
+  const gfx::MeshMemory memory = renderer->meshMemory();
+  state.SetLabel(packed ? "packed" : "full");
+  state.counters["chunks"] = double(memory.chunks);
+  state.counters["triangles"] = double(stats.trianglesSubmitted);
+  state.counters["draws"] = double(stats.drawCalls);
+  state.counters["bytes_a_vertex"] = memory.bytesPerVertex();
+  state.counters["KiB_a_chunk"] = memory.bytesPerChunk() / 1024.0;
+  state.counters["vertices_a_chunk"] = double(memory.vertices) / double(memory.chunks);
+  state.counters["triangles_before"] = double(TrianglesBefore(*square.manager, renderer->camera()));
+}
+BENCHMARK(BM_SpawnCameraDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The cost of packing at upload, over every chunk of the square.
+void BM_PackSquare(benchmark::State& state) {
+  Square& square = TheSquare();
+  gfx::TintPalette palette;
+  gfx::PackedMesh packed;
+  size_t vertices = 0;
+  for (auto _ : state)
+    for (const auto& [position, chunk] : square.manager->chunkMap) {
+      if (!chunk->active) continue;
+      benchmark::DoNotOptimize(gfx::PackMesh(ViewOf(chunk->mesh), palette, packed));
+      vertices += chunk->mesh.vertexCount();
+    }
+  state.counters["vertices_per_s"] = benchmark::Counter(double(vertices), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PackSquare)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace oak

@@ -1,0 +1,133 @@
+#include "platform/gfx/packed_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+namespace oak::gfx {
+
+namespace {
+
+constexpr int kMaxX = 16, kMaxY = 256, kMaxZ = 16;
+constexpr uint32_t kMaxLight = 15;
+constexpr float kMaxUv = 65535.0f;
+
+// The outward normals of the directions, in group order.
+constexpr std::array<glm::vec3, kFaceDirectionCount> kNormals = {
+    glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+    glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)};
+constexpr std::array<uint32_t, 6> kQuadPattern = {0, 1, 2, 2, 3, 0};
+
+int DirectionOf(glm::vec3 normal) {
+  for (int d = 0; d < kFaceDirectionCount; ++d)
+    if (normal == kNormals[size_t(d)]) return d;
+  return -1;
+}
+
+bool IsWhole(float v, float lo, float hi) { return v >= lo && v <= hi && std::floor(v) == v; }
+
+// Checks one face (vertices 4f .. 4f + 3) and returns its direction, or the reason it
+// cannot be packed or skipped by direction.
+std::optional<std::string> CheckFace(const MeshView& mesh, size_t face, int& direction) {
+  const size_t n = 4 * face;
+  for (size_t i = 0; i < 6; ++i)
+    if (mesh.indices[6 * face + i] != n + kQuadPattern[i])
+      return fmt::format("face {} does not follow the quad index pattern", face);
+  direction = DirectionOf(mesh.normals[n]);
+  if (direction < 0) return fmt::format("vertex {} has a normal that is not along an axis", n);
+  const int axis = direction / 2;
+  for (size_t v = n; v < n + 4; ++v) {
+    if (mesh.normals[v] != mesh.normals[n]) return fmt::format("the normals of face {} differ", face);
+    // Skipping a direction is only safe when each face lies across its normal's axis.
+    if (mesh.positions[v][axis] != mesh.positions[n][axis]) return fmt::format("face {} is not flat across its normal", face);
+  }
+  const glm::vec3 a = mesh.positions[n], b = mesh.positions[n + 1], c = mesh.positions[n + 2];
+  // Front faces are those whose (b - a) x (c - a) points along their normal; the culling by
+  // direction relies on it.
+  if (glm::dot(glm::cross(b - a, c - a), kNormals[size_t(direction)]) <= 0.0f)
+    return fmt::format("face {} is wound against its normal", face);
+  return std::nullopt;
+}
+
+std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direction, TintPalette& palette,
+                                      PackedVertex& out) {
+  const glm::vec3 p = mesh.positions[v];
+  if (!IsWhole(p.x, 0, kMaxX) || !IsWhole(p.y, 0, kMaxY) || !IsWhole(p.z, 0, kMaxZ))
+    return fmt::format("vertex {} at ({}, {}, {}) is not a block corner of the chunk", v, p.x, p.y, p.z);
+  const glm::vec2 uv = mesh.uv0[v];
+  if (!IsWhole(uv.x, 0, kMaxUv) || !IsWhole(uv.y, 0, kMaxUv))
+    return fmt::format("vertex {} has uv ({}, {}) between atlas cell corners", v, uv.x, uv.y);
+  const glm::u8vec4 color = mesh.colors[v];
+  if (color.a > kMaxLight) return fmt::format("vertex {} has light {} above {}", v, int(color.a), kMaxLight);
+  const std::optional<uint32_t> tint = palette.IndexOf(glm::u8vec3(color));
+  if (!tint) return fmt::format("vertex {} has a tint beyond the {} the palette holds", v, kMaxTints);
+  out.word0 = uint32_t(p.x) | uint32_t(p.z) << 5 | uint32_t(p.y) << 10 | uint32_t(direction) << 19 |
+              uint32_t(color.a) << 22 | *tint << 26;
+  out.word1 = uint32_t(uv.x) | uint32_t(uv.y) << 16;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint32_t> TintPalette::IndexOf(glm::u8vec3 rgb) {
+  const auto it = std::find(tints_.begin(), tints_.end(), rgb);
+  if (it != tints_.end()) return uint32_t(it - tints_.begin());
+  if (tints_.size() == kMaxTints) return std::nullopt;
+  tints_.push_back(rgb);
+  colors_.push_back(glm::vec3(rgb) / 255.0f);
+  return uint32_t(tints_.size() - 1);
+}
+
+std::optional<std::string> PackMesh(const MeshView& mesh, TintPalette& palette, PackedMesh& out) {
+  const size_t n = mesh.vertexCount();
+  if (n > kMaxPackedVertices) return fmt::format("{} vertices are more than 16-bit indices name", n);
+  if (n % 4 != 0 || mesh.indices.size() != n / 4 * 6)
+    return fmt::format("{} vertices and {} indices are not whole quads", n, mesh.indices.size());
+  const size_t faces = n / 4;
+  std::vector<uint8_t> directions(faces);
+  std::array<uint32_t, kFaceDirectionCount> counts{};
+  out.groups = {};
+  for (size_t f = 0; f < faces; ++f) {
+    int d = 0;
+    if (auto reason = CheckFace(mesh, f, d)) return reason;
+    directions[f] = uint8_t(d);
+    FaceGroup& group = out.groups[size_t(d)];
+    const float plane = mesh.positions[4 * f][d / 2];
+    group.minPlane = counts[size_t(d)] == 0 ? plane : std::min(group.minPlane, plane);
+    group.maxPlane = counts[size_t(d)] == 0 ? plane : std::max(group.maxPlane, plane);
+    ++counts[size_t(d)];
+  }
+  uint32_t first = 0;
+  for (int d = 0; d < kFaceDirectionCount; ++d) {
+    out.groups[size_t(d)].firstQuad = first;
+    out.groups[size_t(d)].quadCount = counts[size_t(d)];
+    first += counts[size_t(d)];
+  }
+  out.vertices.resize(n);
+  std::array<uint32_t, kFaceDirectionCount> next{};
+  for (int d = 0; d < kFaceDirectionCount; ++d) next[size_t(d)] = out.groups[size_t(d)].firstQuad;
+  out.minY = n ? mesh.positions[0].y : 0.0f;
+  out.maxY = out.minY;
+  for (size_t f = 0; f < faces; ++f) {
+    const size_t to = 4 * size_t(next[directions[f]]++);
+    for (size_t i = 0; i < 4; ++i) {
+      const size_t v = 4 * f + i;
+      if (auto reason = PackVertex(mesh, v, directions[f], palette, out.vertices[to + i])) return reason;
+      out.minY = std::min(out.minY, mesh.positions[v].y);
+      out.maxY = std::max(out.maxY, mesh.positions[v].y);
+    }
+  }
+  return std::nullopt;
+}
+
+UnpackedVertex Unpack(PackedVertex vertex) {
+  const uint32_t w = vertex.word0;
+  const uint32_t direction = (w >> 19) & 7u;
+  return {glm::vec3(float(w & 31u), float((w >> 10) & 511u), float((w >> 5) & 31u)),
+          direction < kFaceDirectionCount ? kNormals[direction] : glm::vec3(0.0f),
+          glm::vec2(float(vertex.word1 & 0xFFFFu), float(vertex.word1 >> 16)), w >> 26, (w >> 22) & 15u};
+}
+
+}  // namespace oak::gfx

@@ -1,6 +1,5 @@
 #include "world/chunk_data.h"
 
-#include <cassert>
 #include <stdexcept>
 
 #include "platform/core/log.h"
@@ -10,7 +9,7 @@
 namespace oak {
 namespace {
 
-[[maybe_unused]] bool InChunk(int x, int y, int z) {
+bool InChunk(int x, int y, int z) {
   return x >= 0 && x < kChunkSize && y >= 0 && y < kChunkHeight && z >= 0 && z < kChunkSize;
 }
 
@@ -99,7 +98,10 @@ void ChunkData::ReplaySavedChanges() {
 
 void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
   if (!chunkReady) throw std::runtime_error("Chunk has not finished loading");
-  assert(InChunk(x, y, z) && "Modify takes chunk-local coordinates");
+  // A cell outside the chunk would write past the block array: checked in every build.
+  if (!InChunk(x, y, z)) {
+    throw std::out_of_range(fmt::format("Modify takes chunk-local coordinates, not ({}, {}, {})", x, y, z));
+  }
   uint8_t& highest = highestNonAirBlock[x * kChunkSize + z];
   Log::Debugf("Current highest block at {}x{} is {}", x, z, highest);
   saveData.changes.emplace_back(uint8_t(x), uint8_t(y), uint8_t(z), blockType);

@@ -156,6 +156,18 @@ TEST_F(ChunkDataTest, ModifyBeforeReadyChangesNothing) {
   EXPECT_EQ(chunk.saveData.changes, std::vector<C>{C(1, 2, 3, B::GLOWSTONE)});
 }
 
+TEST_F(ChunkDataTest, ModifyOutsideTheChunkThrowsAndChangesNothing) {
+  const auto chunk = ReadyChunk({0, 0});
+  const BlockArray before = chunk->GetBlocks();
+  const auto highest = chunk->highestNonAirBlock;
+  for (const Vec3i cell : {Vec3i(16, 70, 0), Vec3i(-1, 70, 0), Vec3i(0, 256, 0), Vec3i(0, -1, 0), Vec3i(0, 70, 16)}) {
+    EXPECT_THROW(chunk->Modify(cell.x, cell.y, cell.z, B::STONE), std::out_of_range) << cell;
+  }
+  EXPECT_EQ(chunk->GetBlocks(), before);
+  EXPECT_EQ(chunk->highestNonAirBlock, highest);
+  EXPECT_TRUE(chunk->saveData.changes.empty());
+}
+
 struct ReplayCase {
   const char* name;
   std::vector<C> changes;

@@ -83,7 +83,8 @@ inline void KeepStone(const BlockId* column, Cells& cells) {
   cells.count = kept;
 }
 
-// Rules 6 to 9 over the stone cells (ascending). The thresholds compare the float value
+// The ores over the stone cells (ascending): gold up to y 63, then diamond up to y 15,
+// iron and coal, each only where the cell is still stone. The thresholds compare the float value
 // widened to double with double constants.
 template <typename Noise>
 void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells& stone, float* values) {

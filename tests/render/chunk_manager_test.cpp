@@ -276,7 +276,8 @@ TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
 // that stops the program; elsewhere the ready positions stay queued with a warning and
 // streaming goes on once the chunks are back.
 TEST_F(ChunkManagerTest, AnEmptiedPoolIsCaughtOrLeavesPositionsQueuedWithAWarning) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child of a "fast" death test shares this process's data folder, which the
+  // parent removes; no worker thread is running between frames.
   Start(4, true);
   std::deque<Chunk*> taken;
   LogCapture log;

@@ -11,15 +11,18 @@ ASAN_GAME_BUILD ?= build-asan-game
 SOAK_MINUTES ?= 20
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run install test test-asan bench clean fuzz fuzz-build test-asan-game soak
+.PHONY: all setup configure build run install test test-asan bench clean fuzz fuzz-build test-asan-game soak \
+  arm64 format format-check tidy
 
 all: build
 
 setup:
 	@bash scripts/setup
 
+# The configurations are the presets of CMakePresets.json; BUILD and the other folder
+# variables only move where they are built.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
 
 configure: setup $(BUILD)/build.ninja
 
@@ -39,14 +42,13 @@ test: build
 
 # Pure-logic suites under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_WITH_DEVICES=OFF -DOAK_BUILD_BENCH=OFF
+	cmake --preset sanitizer -B $(ASAN_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
 
 # libFuzzer targets (clang, address and undefined sanitizers), FUZZ_SECONDS each, in parallel.
 fuzz-build: setup
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DOAK_FUZZ=ON -DOAK_WITH_DEVICES=OFF -DOAK_BUILD_TESTS=OFF -DOAK_BUILD_BENCH=OFF -DOAK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset fuzz -B $(FUZZ_BUILD) -DOAK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
@@ -61,7 +63,7 @@ fuzz: fuzz-build
 # name it, so no suppression can match them.
 GL_DRIVER_TESTS ?= ^(gfx_gl|gfx_gles|e2e_sky|e2e_game_picture)
 test-asan-game: setup
-	cmake -S . -B $(ASAN_GAME_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_BUILD_BENCH=OFF
+	cmake --preset sanitizer-game -B $(ASAN_GAME_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS)
 	cd $(ASAN_GAME_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -E "$(GL_DRIVER_TESTS)"
 	cd $(ASAN_GAME_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 \
@@ -73,12 +75,35 @@ test-asan-game: setup
 SOAK_LEAK_MINUTES ?= 5
 soak: build
 	bash tests/robust/soak_test.sh $(BUILD)/src/app/oakstone $(SOAK_MINUTES)
-	cmake -S . -B $(ASAN_GAME_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_BUILD_BENCH=OFF
+	cmake --preset sanitizer-game -B $(ASAN_GAME_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
 	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
+# The pure-logic libraries and the world tool for 64-bit ARM (tests/cross compares its worlds).
+ARM64_BUILD ?= build-arm64
+arm64: setup
+	cmake --preset arm64 -B $(ARM64_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target oakstone-world
+
+# The house style (.clang-format) and the static checks (.clang-tidy) over our own sources.
+CLANG_FORMAT ?= clang-format-14
+RUN_CLANG_TIDY ?= run-clang-tidy-14
+SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.c')
+format: setup
+	$(CLANG_FORMAT) -i $(SOURCES)
+
+format-check: setup
+	@$(CLANG_FORMAT) --dry-run -Werror $(SOURCES)
+
+# clang-tidy reads the compile commands of a configured (not built) tree without the
+# precompiled CLI11 header, which only gcc can read.
+TIDY_BUILD ?= build-tidy
+tidy: setup
+	cmake --preset default -B $(TIDY_BUILD) -DOAK_CLI11_PCH=OFF $(CMAKE_FLAGS) >/dev/null
+	$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools|bench|fuzz)/'
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(ARM64_BUILD) $(TIDY_BUILD)

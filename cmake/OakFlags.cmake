@@ -1,6 +1,13 @@
 # Flags every Oakstone target gets. Worlds must come out byte-identical on every
 # machine, so floating-point contraction is off everywhere and fast-math is never used.
 add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
+if(OAK_WERROR)
+  add_compile_options(-Werror)
+endif()
+# The build types' flags put -DNDEBUG first on the command line; this later -U wins.
+if(OAK_ASSERTS)
+  add_compile_options(-UNDEBUG)
+endif()
 
 if(OAK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

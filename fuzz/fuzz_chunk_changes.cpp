@@ -1,6 +1,7 @@
 // Arbitrary bytes as a chunk change file: read through the save manager, replayed over a
 // chunk's generated terrain, edited once and written back. The file written at unload
 // must hold exactly the whole records that were read, then the edit.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,11 +26,26 @@ namespace {
 
 constexpr oak::Vec2i kChunk{0, 0};
 constexpr int32_t kSeed = 1234;
+const oak::Vec2i kNeighbourOffsets[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
 
+int ScanHighest(const oak::ChunkData& chunk, int x, int z) {
+  for (int y = oak::kChunkHeight - 1; y >= 0; --y) {
+    if (chunk.GetBlock(x, y, z) != oak::BlockTypes::AIR) return y;
+  }
+  return 0;
+}
+
+// Everything that is the same in every run is made once: the terrain, the four neighbours
+// (details only read that they have terrain) and the chunk as it is without a change file,
+// whose highest-block map every column that no record touches must keep.
 struct Fixture {
   fs::path folder;
   std::unique_ptr<oak::SaveDataManager> saves;
   oak::BlockArray terrain{};
+  std::unique_ptr<oak::ChunkData> neighbours[4];
+  std::array<uint8_t, oak::kChunkSize * oak::kChunkSize> unchangedHighest{};
+  // The block array of the previous run's chunk, refilled with the terrain for the next.
+  std::unique_ptr<oak::BlockArray> spareBlocks;
 
   Fixture() {
     oak::Log::SetLevel(oak::LogLevel::Off);
@@ -42,18 +58,39 @@ struct Fixture {
     folder = base / ("oak-fuzz-chunk-" + std::to_string(getpid()));
     fs::create_directories(folder);
     saves = oak::SaveDataManager::ForWorldFolder(folder);
+    for (int i = 0; i < 4; ++i) neighbours[i] = ReadyChunk(kChunk + kNeighbourOffsets[i]);
+    const auto unchanged = DetailedChunk();
+    for (int x = 0; x < oak::kChunkSize; ++x) {
+      for (int z = 0; z < oak::kChunkSize; ++z) {
+        if (unchanged->Highest(x, z) != ScanHighest(*unchanged, x, z)) std::abort();
+      }
+    }
+    unchangedHighest = unchanged->highestNonAirBlock;
+    Recycle(*unchanged);
   }
   ~Fixture() {
     std::error_code error;
     fs::remove_all(folder, error);
   }
-};
 
-std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position, const oak::BlockArray& terrain) {
-  auto chunk = std::make_unique<oak::ChunkData>(position, kSeed);
-  chunk->LoadTerrain(std::make_unique<oak::BlockArray>(terrain));
-  return chunk;
-}
+  std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position) {
+    auto chunk = std::make_unique<oak::ChunkData>(position, kSeed);
+    std::unique_ptr<oak::BlockArray> blocks = spareBlocks ? std::move(spareBlocks) : std::make_unique<oak::BlockArray>();
+    *blocks = terrain;
+    chunk->LoadTerrain(std::move(blocks));
+    return chunk;
+  }
+
+  // The chunk at kChunk with its structures and whatever its change file holds replayed.
+  std::unique_ptr<oak::ChunkData> DetailedChunk() {
+    auto chunk = ReadyChunk(kChunk);
+    chunk->StartDetailsLoading(neighbours[0].get(), neighbours[1].get(), neighbours[2].get(), neighbours[3].get());
+    if (!chunk->chunkReady) std::abort();
+    return chunk;
+  }
+
+  void Recycle(oak::ChunkData& chunk) { spareBlocks = std::move(chunk.blocks); }
+};
 
 }  // namespace
 
@@ -62,24 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path file = fixture.folder / oak::SaveDataManager::GetFileName(kChunk);
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
-  // Neighbours only need terrain; their own change files do not exist.
-  auto chunk = ReadyChunk(kChunk, fixture.terrain);
+  const auto chunk = fixture.DetailedChunk();
   const size_t whole = size / 4 * 4;
   if (chunk->saveData.changes.size() * 4 != whole) std::abort();
-  std::unique_ptr<oak::ChunkData> n[4];
-  const oak::Vec2i offsets[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-  for (int i = 0; i < 4; ++i) n[i] = ReadyChunk(kChunk + offsets[i], fixture.terrain);
-  chunk->StartDetailsLoading(n[0].get(), n[1].get(), n[2].get(), n[3].get());
-  if (!chunk->chunkReady) std::abort();
 
-  // The highest-block map must match the blocks after any replay.
+  // The highest-block map must match the blocks after any replay: the columns the records
+  // name are scanned, every other column keeps the map of the chunk without changes.
+  std::array<bool, oak::kChunkSize * oak::kChunkSize> touched{};
+  for (size_t i = 0; i < whole; i += 4) {
+    if (data[i] < oak::kChunkSize && data[i + 2] < oak::kChunkSize) touched[data[i] * oak::kChunkSize + data[i + 2]] = true;
+  }
   for (int x = 0; x < oak::kChunkSize; ++x) {
     for (int z = 0; z < oak::kChunkSize; ++z) {
-      int top = 0;
-      for (int y = oak::kChunkHeight - 1; y >= 0; --y) {
-        if (chunk->GetBlock(x, y, z) != oak::BlockTypes::AIR) { top = y; break; }
-      }
-      if (chunk->Highest(x, z) != top) std::abort();
+      const size_t column = size_t(x * oak::kChunkSize + z);
+      const int expected = touched[column] ? ScanHighest(*chunk, x, z) : fixture.unchangedHighest[column];
+      if (chunk->Highest(x, z) != expected) std::abort();
     }
   }
 
@@ -90,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = oak::ReadWholeFile(file);
   if (written.size() != whole + 4) std::abort();
   if (written.compare(0, whole, reinterpret_cast<const char*>(data), whole) != 0) std::abort();
+  fixture.Recycle(*chunk);
   return 0;
 }

@@ -15,7 +15,7 @@ using Face = TextureMap::Face;
 
 // One side of a block. Corners a, b, c, d are offsets from the block's lower corner; the
 // light layer is the slab of cells just outside the face (axis 0 x, 1 y, 2 z).
-struct FaceSpec {
+struct BlockSide {
   Vec3i neighbour;
   std::array<Vec3i, 4> corners;
   glm::vec3 normal;
@@ -25,7 +25,7 @@ struct FaceSpec {
 
 // Emission order: right, left, top, bottom, front, back.
 constexpr int kFaceCount = 6;
-const std::array<FaceSpec, kFaceCount> kFaces = {{
+const std::array<BlockSide, kFaceCount> kFaces = {{
     {{1, 0, 0}, {{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}}, {1, 0, 0}, &TextureMap::right, 0},
     {{-1, 0, 0}, {{{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}}}, {-1, 0, 0}, &TextureMap::left, 0},
     {{0, 1, 0}, {{{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}}, {0, 1, 0}, &TextureMap::top, 1},
@@ -39,7 +39,7 @@ constexpr int ClampY(int y) { return std::clamp(y, 0, kChunkHeight - 1); }
 // Floor of the mean of the four cells of the face's light layer that touch the corner
 // (cx, cy, cz) (chunk-local block corner). At the bottom and top of the world the two
 // rows of y coincide.
-uint8_t VertexLight(const LightWorkspace& grid, const FaceSpec& face, Vec3i block, Vec3i corner) {
+uint8_t VertexLight(const LightWorkspace& grid, const BlockSide& face, Vec3i block, Vec3i corner) {
   const int gx = corner.x + kChunkSize;
   const int gz = corner.z + kChunkSize;
   int sum = 0;
@@ -161,7 +161,7 @@ void Chunk::EmitFaces(const LightWorkspace& grid, const TextureMapper& textureMa
 
 void Chunk::EmitBlock(const LightWorkspace& grid, const TextureMap& look, int x, int y, int z) {
   const Vec3i block(x, y, z);
-  for (const FaceSpec& face : kFaces) {
+  for (const BlockSide& face : kFaces) {
     const Vec3i n = block + face.neighbour;
     // Above the top and below the bottom of the world is open air; sideways the grid
     // holds the neighbour chunks' blocks.

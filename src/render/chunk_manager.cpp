@@ -1,6 +1,7 @@
 #include "render/chunk_manager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -27,6 +28,22 @@ std::string ErrorText(const std::exception_ptr& error) {
   } catch (...) {
     return "unknown error";
   }
+}
+
+// Between passes every pooled chunk object is either free or built at exactly one
+// position, and chunkMap and activeChunks name the same positions. Only asserted: it
+// walks every active position.
+[[maybe_unused]] bool PoolAndMapAgree(const ChunkManager& m) {
+  if (m.chunkPool.size() + m.chunkMap.size() != m.chunks().size()) return false;
+  if (m.chunks().size() != 4 * size_t(m.renderDistance) * size_t(m.renderDistance)) return false;
+  if (m.chunkMap.size() != m.activeChunks.size()) return false;
+  std::vector<Vec2i> active = m.activeChunks;
+  std::sort(active.begin(), active.end());
+  if (std::adjacent_find(active.begin(), active.end()) != active.end()) return false;
+  return std::all_of(active.begin(), active.end(), [&](Vec2i p) {
+    const auto it = m.chunkMap.find(p);
+    return it != m.chunkMap.end() && it->second->position == p;
+  });
 }
 
 }  // namespace
@@ -200,9 +217,11 @@ bool ChunkManager::RunPass(size_t& queued) {
   } catch (const std::exception& e) {
     canAccess = true;
     Log::Warningf("Chunk update failed: {}", e.what());
+    assert(PoolAndMapAgree(*this) && "a failed pass left the pool, chunkMap and activeChunks apart");
     return false;
   }
   canAccess = true;
+  assert(PoolAndMapAgree(*this) && "the pool, chunkMap and activeChunks disagree after a pass");
   return true;
 }
 

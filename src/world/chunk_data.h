@@ -71,7 +71,7 @@ class ChunkData {
   BlockId GetBlock(int x, int y, int z) const { return (*blocks)[BlockIndex(x, y, z)]; }
   uint8_t Highest(int x, int z) const { return highestNonAirBlock[x * kChunkSize + z]; }
 
-  // Fields, in the order the design lists them. Read by the manager and the mesh builder.
+  // Read by the manager and the mesh builder.
   const Vec2i position;
   std::unique_ptr<BlockArray> blocks;
   std::unique_ptr<LightArray> light;
@@ -91,10 +91,10 @@ class ChunkData {
 
  private:
   void GenerateTerrain();
-  void PlanStructures();     // step 4 of LoadTerrain; world/structure_plan.cpp
-  void WriteStructures();    // step 1 of LoadDetails; world/structure_plan.cpp
+  void PlanStructures();     // after the terrain, before saved changes are read; world/structure_plan.cpp
+  void WriteStructures();    // first in LoadDetails, over the terrain; world/structure_plan.cpp
   void LoadDetails();
-  void ReplaySavedChanges();  // step 3 of LoadDetails
+  void ReplaySavedChanges();  // in LoadDetails, after the structures, so the player's changes win
   void WriteThrough() const;  // the last change of saveData to the chunk's file
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 

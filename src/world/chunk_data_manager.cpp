@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -73,6 +74,25 @@ void ParallelFor(size_t count, const Work& work) {
   if (error) std::rethrow_exception(error);
 }
 
+// Whether the chunks of p's footprint hold p exactly when p is loaded, and every chunk
+// there is referenced only by positions whose footprint covers it. Only asserted.
+[[maybe_unused]] bool FootprintAgrees(const std::unordered_map<Vec2i, std::unique_ptr<ChunkData>>& data, Vec2i p,
+                                      bool loaded) {
+  for (const Vec2i q : Footprint(p)) {
+    const auto it = data.find(q);
+    if (it == data.end()) {
+      if (loaded) return false;
+      continue;
+    }
+    if (it->second->references.contains(p) != loaded) return false;
+    for (const Vec2i r : it->second->references) {
+      const int dx = std::abs(q.x - r.x), dz = std::abs(q.y - r.y);
+      if (dx > 2 || dz > 2 || dx + dz > 3) return false;
+    }
+  }
+  return true;
+}
+
 [[noreturn]] void ThrowNotReady(Vec2i chunk) {
   throw std::runtime_error(fmt::format("Chunk {} is not ready", ToString(chunk)));
 }
@@ -121,6 +141,10 @@ bool ChunkDataManager::Load(Vec2i position) {
     bool ready = true;
     for (const Vec2i q : Square(position)) ready = LoadCompletely(q, position).chunkReady && ready;
     pregenerated_.clear();
+    // Checked when this load added references; a repeated Load of a held position adds none.
+    assert((std::all_of(heldBefore.begin(), heldBefore.end(), [](bool held) { return held; }) ||
+            FootprintAgrees(data, position, true)) &&
+           "a loaded position must reference its whole footprint");
     return ready;
   } catch (...) {
     pregenerated_.clear();
@@ -178,6 +202,7 @@ void ChunkDataManager::UnloadChunk(Vec2i position) {
       if (!firstError) firstError = std::current_exception();
     }
   }
+  assert(FootprintAgrees(data, position, false) && "an unloaded position must leave no reference behind");
   if (firstError) std::rethrow_exception(firstError);
 }
 

@@ -1,7 +1,7 @@
 #include "world/structure_plan.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
@@ -91,13 +91,23 @@ std::vector<ChunkData::StructureInfo> PlanStructures(const BlockArray& blocks, i
   return out;
 }
 
+// The planner keeps every structure inside its chunk; a cell outside would write past the
+// block array, so every cell is checked, in every build, before any block is written.
 void WriteStructures(BlockArray& blocks, const std::vector<ChunkData::StructureInfo>& structures) {
+  for (const ChunkData::StructureInfo& info : structures) {
+    for (const Structure::Change& c : Structure::Generate(info.type, info.seed)) {
+      const Vec3i cell = info.position + Vec3i(c.x, c.y, c.z);
+      if (cell.x < 0 || cell.x >= kChunkSize || cell.z < 0 || cell.z >= kChunkSize || cell.y < 0 ||
+          cell.y >= kChunkHeight) {
+        throw std::out_of_range(fmt::format("A structure planned at {} reaches {}, outside its chunk",
+                                            ToString(info.position), ToString(cell)));
+      }
+    }
+  }
   for (const ChunkData::StructureInfo& info : structures) {
     const bool overwrite = Structure::OverwritesEverything(info.type);
     for (const Structure::Change& c : Structure::Generate(info.type, info.seed)) {
       const Vec3i cell = info.position + Vec3i(c.x, c.y, c.z);
-      assert(cell.x >= 0 && cell.x < kChunkSize && cell.z >= 0 && cell.z < kChunkSize && cell.y >= 0 &&
-             cell.y < kChunkHeight && "structures are planned to stay inside their chunk");
       BlockId& target = blocks[BlockIndex(cell.x, cell.y, cell.z)];
       if (overwrite || target >= BlockTypes::density.at(c.b)) target = c.b;
     }

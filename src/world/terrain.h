@@ -130,7 +130,8 @@ void Mark(BlockId* column, const Cells& cells, int count, const float* values, B
   }
 }
 
-// Rules 6 to 9 over the stone cells (ascending). The thresholds compare the float value
+// The ores over the stone cells (ascending): gold, then diamond up to y 15, iron and coal, each
+// only where the cell is still stone. The thresholds compare the float value
 // widened to double with double constants.
 template <typename Noise>
 void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells& stone, float* values) {

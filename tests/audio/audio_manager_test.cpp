@@ -34,7 +34,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 
 class AudioManagerTest : public ::testing::Test {
  protected:
-  AudioManagerTest() : engine_(EngineConfig{fs::temp_directory_path() / "oak-audio-manager-test", false}) {
+  AudioManagerTest() : engine_(EngineConfig{dataDir_.path, false}) {
     engine_.devices().audio = &device_;
     for (const char* f : {"game/g1.ogg", "game/g2.ogg", "game/g3.ogg", "game/creative/c1.ogg", "menu/m1.ogg",
                           "menu/m2.ogg"})
@@ -66,6 +66,14 @@ class AudioManagerTest : public ::testing::Test {
     return -1;
   }
 
+  // Declared before the engine, so the folder goes only after the engine is gone.
+  struct DataDir {
+    fs::path path = fs::temp_directory_path() / ("oak-audio-manager-" + std::to_string(::getpid()));
+    ~DataDir() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } dataDir_;
   FakeAudioDevice device_;
   Engine engine_;
   int managersPerScene_ = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "blocks/block_types.h"
 #include "blocks/texture_mapper.h"
 
@@ -8,37 +11,35 @@ namespace {
 
 using B = BlockTypes;
 
-struct CatalogueRow {
-  BlockId id;
-  uint8_t light, density;
-  DigType sound;
-};
-constexpr CatalogueRow kCatalogue[] = {
-    {B::BEDROCK, 0, 255, DigType::Stone},    {B::GRASS, 0, 255, DigType::Grass},      {B::DIRT, 0, 255, DigType::Gravel},
-    {B::STONE, 0, 255, DigType::Stone},      {B::COBBLESTONE, 0, 255, DigType::Stone}, {B::COAL, 0, 255, DigType::Stone},
-    {B::IRON, 0, 255, DigType::Stone},       {B::GOLD, 0, 255, DigType::Stone},       {B::DIAMOND, 0, 255, DigType::Stone},
-    {B::LOG_OAK, 0, 255, DigType::Wood},     {B::PLANKS_OAK, 0, 255, DigType::Wood},  {B::GLOWSTONE, 14, 255, DigType::Stone},
-    {B::DIORITE, 0, 255, DigType::Stone},    {B::GRANITE, 0, 255, DigType::Stone},    {B::ANDESITE, 0, 255, DigType::Stone},
-    {B::LEAVES_OAK, 0, 63, DigType::Grass},  {B::AIR, 0, 0, DigType::Silent},
+// What each row holds shows in behaviour (light floods, what structures overwrite, the dig
+// sounds), tested where it is used; here, that the tables agree on which ids exist and that
+// building them again gives the same tables.
+struct Row {
+  bool known;
+  int light, density, sound;
+  friend bool operator==(const Row&, const Row&) = default;
 };
 
-void ExpectCatalogue() {
-  EXPECT_EQ(B::lightLevel.size(), 17u);
-  EXPECT_EQ(B::density.size(), 17u);
-  EXPECT_EQ(B::digSound.size(), 17u);
-  for (const CatalogueRow& row : kCatalogue) {
-    SCOPED_TRACE(int(row.id));
-    EXPECT_EQ(B::lightLevel.at(row.id), row.light);
-    EXPECT_EQ(B::density.at(row.id), row.density);
-    EXPECT_EQ(B::digSound.at(row.id), row.sound);
+std::array<Row, 256> Snapshot() {
+  std::array<Row, 256> rows{};
+  for (int id = 0; id < 256; ++id) {
+    const BlockId b = BlockId(id);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(B::lightLevel.contains(b), B::IsKnown(b));
+    EXPECT_EQ(B::density.contains(b), B::IsKnown(b));
+    EXPECT_EQ(B::digSound.contains(b), B::IsKnown(b));
+    if (!B::IsKnown(b)) continue;
+    rows[size_t(id)] = {true, B::lightLevel.at(b), B::density.at(b), int(B::digSound.at(b))};
   }
+  return rows;
 }
 
-TEST(BlockTypesTest, TablesHoldExactlyTheSeventeenRowsAndASecondInitializeGivesTheSame) {
+TEST(BlockTypesTest, TheTablesAgreeOnTheSeventeenIdsAndASecondInitializeGivesTheSame) {
   B::Initialize();
-  ExpectCatalogue();
+  const auto first = Snapshot();
+  EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const Row& r) { return r.known; }), 17);
   B::Initialize();
-  ExpectCatalogue();
+  EXPECT_EQ(Snapshot(), first);
 }
 
 TEST(BlockTypesTest, BytesOutsideTheCatalogueHaveNoRow) {
@@ -48,19 +49,6 @@ TEST(BlockTypesTest, BytesOutsideTheCatalogueHaveNoRow) {
     EXPECT_THROW(B::lightLevel.at(BlockId(id)), std::out_of_range) << id;
     EXPECT_THROW(B::digSound.at(BlockId(id)), std::out_of_range) << id;
   }
-}
-
-// A structure block b goes over e when e >= density[b].
-TEST(BlockTypesTest, DensityDecidesWhatATreeMayOverwrite) {
-  B::Initialize();
-  struct Case {
-    BlockId incoming, existing;
-    bool written;
-  } cases[] = {
-      {B::LEAVES_OAK, B::GRASS, false}, {B::LEAVES_OAK, B::LEAVES_OAK, true}, {B::LEAVES_OAK, B::AIR, true},
-      {B::LOG_OAK, B::LEAVES_OAK, false}, {B::LOG_OAK, B::AIR, true},          {B::AIR, B::BEDROCK, true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.existing >= B::density.at(c.incoming), c.written) << int(c.incoming) << " over " << int(c.existing);
 }
 
 struct LookRow {

@@ -271,16 +271,28 @@ TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(ChunkManagerTest, EmptyPoolLeavesPositionsQueuedWithAWarning) {
+// Every pooled chunk is free or built, so the pool runs dry only when something took
+// chunks out of it behind the manager's back. Where asserts are on, the first pass after
+// that stops the program; elsewhere the ready positions stay queued with a warning and
+// streaming goes on once the chunks are back.
+TEST_F(ChunkManagerTest, AnEmptiedPoolIsCaughtOrLeavesPositionsQueuedWithAWarning) {
+  // The child of a "fast" death test shares this process's data folder, which the
+  // parent removes; no worker thread is running between frames.
   Start(4, true);
   std::deque<Chunk*> taken;
-  taken.swap(manager->chunkPool);
   LogCapture log;
-  driver->Step(5);
+  EXPECT_DEBUG_DEATH(
+      {
+        taken.swap(manager->chunkPool);
+        driver->Step(5);
+      },
+      "the pool, chunkMap and activeChunks disagree");
+#ifdef NDEBUG
   EXPECT_GT(log.CountContaining("No free chunk object to build"), 0);
   EXPECT_FALSE(manager->loadQueue.empty());
   EXPECT_TRUE(manager->activeChunks.empty());
   manager->chunkPool.swap(taken);
+#endif
   ASSERT_TRUE(driver->StepUntil([&] { return !manager->isInStartup; }, 200));
 }
 

@@ -43,6 +43,10 @@ class GlRenderTest : public ::testing::Test {
   static void TearDownTestSuite() { window_.reset(); }
 
   void SetUp() override {
+    // CTest says a context must open (Xvfb or the offscreen driver is there), so a missing
+    // one is a failure; only a run by hand on a machine without a display may skip.
+    const char* required = std::getenv("OAK_TEST_REQUIRE_GL");
+    if (!window_ && required && *required == '1') FAIL() << "no GL context: " << skipReason_;
     if (!window_) GTEST_SKIP() << "no GL context: " << skipReason_;
     renderer_ = Renderer::CreateOpenGl(OAK_TEST_ASSETS_DIR "/shaders", window_->flavor());
     renderer_->SetGlobalColor("_SkyColorTop", kTop);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,24 @@ TEST_F(StructurePlanTest, TreesGoOnlyWhereTheDensityRuleAllows) {
   (*carved)[BlockIndex(5, 70, 5)] = BlockTypes::AIR;
   WriteStructures(*carved, {Info(origin, Type::OAK_TREE, seed)});
   EXPECT_EQ((*carved)[BlockIndex(5, 70, 5)], BlockTypes::DIRT);
+}
+
+// A plan that reaches past the chunk (only a planner fault could make one) must fail
+// before it writes anything, not write beyond the block array.
+TEST_F(StructurePlanTest, AStructureReachingOutsideTheChunkFailsAndWritesNothing) {
+  const struct {
+    const char* name;
+    Vec3i origin;
+  } cases[] = {{"past +x", {15, 71, 7}}, {"past -z", {7, 71, 0}}, {"above the top", {7, 254, 7}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto blocks = Flat(70);
+    const BlockArray before = *blocks;
+    // The first structure fits; it must not be written either.
+    EXPECT_THROW(WriteStructures(*blocks, {Info({7, 71, 7}, Type::WELL, 0), Info(c.origin, Type::WELL, 0)}),
+                 std::out_of_range);
+    EXPECT_EQ(*blocks, before);
+  }
 }
 
 TEST_F(StructurePlanTest, WellsOverwriteEverything) {

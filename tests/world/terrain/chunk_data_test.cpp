@@ -156,16 +156,15 @@ TEST_F(ChunkDataTest, ModifyBeforeReadyChangesNothing) {
   EXPECT_EQ(chunk.saveData.changes, std::vector<C>{C(1, 2, 3, B::GLOWSTONE)});
 }
 
-// The bounds check is a real one in every build: a cell outside the chunk is refused and
-// nothing is written, in the blocks or the change list.
-TEST_F(ChunkDataTest, ModifyOutsideTheChunkIsRefusedAndChangesNothing) {
-  auto chunk = ReadyChunk({0, 0});
+TEST_F(ChunkDataTest, ModifyOutsideTheChunkThrowsAndChangesNothing) {
+  const auto chunk = ReadyChunk({0, 0});
   const BlockArray before = chunk->GetBlocks();
-  for (const Vec3i cell : {Vec3i(-1, 70, 0), Vec3i(16, 70, 0), Vec3i(0, 70, -2), Vec3i(0, 70, 16), Vec3i(0, -1, 0),
-                           Vec3i(0, 256, 0)}) {
+  const auto highest = chunk->highestNonAirBlock;
+  for (const Vec3i cell : {Vec3i(16, 70, 0), Vec3i(-1, 70, 0), Vec3i(0, 256, 0), Vec3i(0, -1, 0), Vec3i(0, 70, 16)}) {
     EXPECT_THROW(chunk->Modify(cell.x, cell.y, cell.z, B::STONE), std::out_of_range) << cell;
   }
   EXPECT_EQ(chunk->GetBlocks(), before);
+  EXPECT_EQ(chunk->highestNonAirBlock, highest);
   EXPECT_TRUE(chunk->saveData.changes.empty());
 }
 

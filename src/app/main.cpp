@@ -9,20 +9,24 @@
 
 #include <SDL.h>
 
+#include "app/flight_benchmark.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "screens/agreement_form.h"
 #include "app/test_script.h"
 #include "core/game_manager.h"
+#include "core/world.h"
 #include "platform/audio/audio_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/services.h"
 #include "platform/core/engine.h"
+#include "platform/core/jobs.h"
 #include "platform/core/log.h"
 #include "platform/gfx/png.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/window.h"
 #include "platform/ui/ui_layer.h"
+#include "render/chunk_manager.h"
 
 namespace {
 
@@ -105,13 +109,22 @@ void WriteScreenshot(const oak::AppOptions& options, AppDevices& devices) {
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
-void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script) {
+// Moves the benchmark's camera after a frame; false once the benchmark is over.
+bool StepBenchmark(oak::FlightBenchmark& benchmark, double frameSeconds, AppDevices& devices) {
+  const oak::ChunkManager* chunks = oak::World::activeWorld ? oak::World::activeWorld->chunkManager : nullptr;
+  const bool startupOver = oak::GameManager::instance && !oak::GameManager::instance->isInStartup;
+  return benchmark.AfterFrame(frameSeconds, devices.renderer->camera().position, chunks, startupOver);
+}
+
+void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script,
+             oak::FlightBenchmark* benchmark) {
   const int64_t lastFrame = options.frames.value_or(options.screenshot.empty() ? -1 : 1);
   auto previous = std::chrono::steady_clock::now();
   // With --after-startup, frames count once the game scene has built its start-up square.
   const auto counting = [&options] {
     return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
   };
+  bool vsync = true;
   for (int64_t frame = 0;;) {
     if (devices.window && !devices.window->PollEvents(engine.input())) break;
     if (gStopSignal) break;
@@ -123,8 +136,18 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (script) script->BeforeFrame(dt);
     engine.RunFrame(dt);
     if (script) script->AfterFrame();
+    if (benchmark &&
+        !StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
+      break;
     if (counting()) ++frame;
     if (devices.window) {
+      // The loading screen is shown as fast as the world is built: waiting for the display
+      // in each of start-up's frames would make their number, not the work, its length.
+      const bool startingUp = oak::GameManager::instance && oak::GameManager::instance->isInStartup;
+      if (startingUp == vsync) {
+        vsync = !startingUp;
+        devices.window->SetVsync(vsync);
+      }
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
       devices.window->ApplyCursor(engine.input());
       devices.window->Swap();
@@ -142,8 +165,14 @@ int Run(oak::AppOptions& options) {
                  "Run with --headless to run the game without a window, or start it under xvfb-run.\n");
     return 1;
   }
+  std::unique_ptr<oak::FlightBenchmark> benchmark;
+  if (options.benchmarkFlight) benchmark = std::make_unique<oak::FlightBenchmark>(*options.benchmarkFlight, options.seconds);
+  // Started once for the whole run: every world's terrain and meshes use the same workers.
+  oak::JobSystem jobs(options.threads.value_or(oak::JobSystem::DefaultWorkerCount()));
+  oak::Log::Debugf("Worker threads: {}", jobs.workerCount());
   AppDevices devices = OpenDevices(options);
   oak::Engine engine(oak::EngineConfig{options.dataDir});
+  engine.devices().jobs = &jobs;
   engine.devices().renderer = devices.renderer.get();
   engine.devices().ui = devices.ui.get();
   engine.devices().audio = devices.audio.get();
@@ -168,10 +197,11 @@ int Run(oak::AppOptions& options) {
   oak::RegisterScenes(engine, options);
   options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
   const auto script = oak::TestScript::FromEnvironment();
-  RunLoop(options, engine, devices, script.get());
+  RunLoop(options, engine, devices, script.get(), benchmark.get());
   if (script) script->Finish();
   engine.Shutdown();
   engine.devices() = {};
+  if (benchmark) std::fputs(benchmark->Report(jobs.workerCount()).c_str(), stdout);
   return 0;
 }
 
@@ -180,6 +210,11 @@ int Run(oak::AppOptions& options) {
 int main(int argc, char** argv) {
   oak::AppOptions options;
   if (const auto code = oak::ParseOptions(argc, argv, options)) return *code;
+  if (options.benchmarkFlight) {
+    // Straight ahead along +z from above the world's first chunk, level.
+    options.camera = oak::CameraPose{{8.0f, oak::FlightBenchmark::kHeight, 8.0f}, 0.0f, 0.0f};
+    if (options.scene.empty()) options.scene = "Game";
+  }
   oak::Log::SetLevel(options.logLevel);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

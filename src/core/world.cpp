@@ -1,11 +1,14 @@
 #include "core/world.h"
 
+#include "platform/core/engine.h"
+
 #include <chrono>
 #include <cmath>
 
 #include <unistd.h>
 
 #include "core/game_settings.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/core/random.h"
@@ -36,6 +39,7 @@ void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings,
     }
   }
   activeWorld = this;
+  chunkManager->jobs = engine().devices().jobs;
   chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
   SetNoiseSeed(info.seed);
   initialized = true;

@@ -45,9 +45,13 @@ Window::Window(const WindowConfig& config) : flavor_(config.flavor) {
     Fail(config.flavor == GlFlavor::Es30 ? "Cannot make an OpenGL ES 3.0 context" : "Cannot make an OpenGL 3.3 core context");
   }
   SDL_GL_MakeCurrent(window_, context_);
+  SetVsync(config.vsync);
+}
+
+void Window::SetVsync(bool on) {
   // Adaptive vsync first, plain vsync else; a driver without either just runs free.
-  if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+  if (on && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!on) SDL_GL_SetSwapInterval(0);
 }
 
 Window::~Window() {

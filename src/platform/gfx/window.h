@@ -37,6 +37,8 @@ class Window {
   // Relative mouse mode and cursor visibility follow what the game asked of `input`.
   void ApplyCursor(const Input& input);
   void Swap();
+  // Whether Swap waits for the display's refresh.
+  void SetVsync(bool on);
 
   // Sees every event before it is translated; returning true keeps it from the game's
   // input (key, button and finger releases still go through, so nothing stays held).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include <SDL.h>
 
@@ -136,9 +137,14 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (script) script->BeforeFrame(dt);
     engine.RunFrame(dt);
     if (script) script->AfterFrame();
-    if (benchmark &&
-        !StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
-      break;
+    if (benchmark) {
+      if (!StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
+        break;
+      // Flight frames last 1/60 s of wall time as in a window, so the workers get the
+      // time between frames that they would have when playing.
+      if (oak::GameManager::instance && !oak::GameManager::instance->isInStartup)
+        std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
     if (counting()) ++frame;
     if (devices.window) {
       // The loading screen is shown as fast as the world is built: waiting for the display

@@ -69,6 +69,7 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   maximumLoadQueueSize = maximumLoadQueueSize_;
   textureMapper_ = textureMapper;
   builds_.clear();
+  nextBuild_.reset();
   chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs);
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
@@ -238,8 +239,7 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
       Clock::duration last{};
       for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
         const Clock::time_point begin = Clock::now();
-        extraPass_ = pass > 0;
-        if (extraPass_ && (!passBuilt_ || !ExtraPassWorthwhile() ||
+        if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
                            std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
           break;
         passBuilt_ = false;
@@ -247,7 +247,6 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
         last = Clock::now() - begin;
         if (!ok) break;
       }
-      extraPass_ = false;
     }
   }
   shouldRenderWaitForUpdate = false;
@@ -278,7 +277,7 @@ bool ChunkManager::RunPass(size_t& queued) {
 
 void ChunkManager::RebuildNext() {
   const Vec2i p = modifiedRebuildQueue.front();
-  if (!Affordable(p)) return;
+  if (!ReadyToBuild(p)) return;
   modifiedRebuildQueue.pop_front();
   passBuilt_ = true;
   // A failed rebuild leaves the chunk active with an empty mesh until its next change.
@@ -289,23 +288,27 @@ void ChunkManager::RebuildNext() {
   }
 }
 
-bool ChunkManager::Affordable(Vec2i position) const {
-  if (!extraPass_) return true;
+bool ChunkManager::ReadyToBuild(Vec2i position) {
+  if (isInStartup || !jobs || jobs->workerCount() == 0) return true;
   // A queued rebuild of a position without a chunk is dropped without a build.
   const bool wouldBuild =
       chunkMap.contains(position) || std::find(loadQueue.begin(), loadQueue.end(), position) != loadQueue.end();
   if (!wouldBuild) return true;
+  SubmitBuild(position);
   const auto it = builds_.find(position);
-  return it != builds_.end() && it->second.mesh.ready();
+  // Without a job (its data cannot be copied) the build here reports why.
+  return it == builds_.end() || it->second.mesh.ready();
 }
 
 bool ChunkManager::ExtraPassWorthwhile() const {
   if (!jobs || jobs->workerCount() == 0) return false;
-  if (!modifiedRebuildQueue.empty()) return Affordable(modifiedRebuildQueue.front());
-  return std::any_of(loadQueue.begin(), loadQueue.end(), [this](Vec2i p) {
+  const auto meshReady = [this](Vec2i p) {
     const auto it = builds_.find(p);
     return it != builds_.end() && it->second.mesh.ready();
-  });
+  };
+  if (!modifiedRebuildQueue.empty()) return !chunkMap.contains(modifiedRebuildQueue.front()) || meshReady(modifiedRebuildQueue.front());
+  if (nextBuild_) return meshReady(*nextBuild_);
+  return std::any_of(loadQueue.begin(), loadQueue.end(), meshReady);
 }
 
 std::array<uint64_t, 9> ChunkManager::CurrentVersions(Vec2i position) const {
@@ -327,7 +330,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
     std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
     if (!builder) builder = std::make_shared<MeshBuilder>();
     return builder->Build(input->Neighbourhood(), *mapper);
-  });
+  }, JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
 }
 
@@ -345,7 +348,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
     return;
   }
   chunk.Place();
-  // While the mesh is still being made, this thread works through the queue meanwhile.
+  // In start-up, while the mesh is still being made, this thread works through the queue.
   if (!pending.mesh.ready()) jobs->Help([&pending] { return pending.mesh.ready(); });
   chunk.Adopt(pending.mesh.Take());
 }
@@ -371,6 +374,14 @@ void ChunkManager::LoadNext() {
   for (size_t i = 0; i < loadQueue.size();) {
     const Vec2i p = loadQueue[i];
     bool ready = false;
+    // After start-up the main thread does not wait for terrain: a position whose terrain
+    // is still being made is loaded in a later pass. Its Load could not have found it
+    // ready yet (its square's details need every chunk of the footprint).
+    if (!isInStartup && jobs && jobs->workerCount() > 0 && !chunkDataManager->TerrainReadyFor(p)) {
+      chunkDataManager->RequestTerrain(p);
+      ++i;
+      continue;
+    }
     try {
       ready = chunkDataManager->Load(p);
     } catch (const std::exception& e) {
@@ -385,6 +396,9 @@ void ChunkManager::LoadNext() {
     if (ready && !chunkMap.contains(p)) SubmitBuild(p);
     ++i;
   }
+  // A position found ready in an earlier pass, whose mesh was not made yet, keeps its turn.
+  if (nextBuild_ && std::find(loadQueue.begin(), loadQueue.end(), *nextBuild_) != loadQueue.end()) found = nextBuild_;
+  nextBuild_.reset();
   if (!found) return;
   if (chunkMap.contains(*found)) {
     std::erase(loadQueue, *found);
@@ -392,7 +406,10 @@ void ChunkManager::LoadNext() {
     passBuilt_ = true;
     return;
   }
-  if (!Affordable(*found)) return;
+  if (!ReadyToBuild(*found)) {
+    nextBuild_ = found;
+    return;
+  }
   if (chunkPool.empty()) {
     Log::Warningf("No free chunk object to build {}; it stays queued", ToString(*found));
     return;

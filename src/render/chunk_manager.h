@@ -126,9 +126,10 @@ class ChunkManager : public Behaviour {
   // Adopts the mesh a worker made for the chunk's position when it is still current,
   // else builds it here.
   void BuildChunk(Chunk& chunk);
-  // In a pass beyond the frame's first: false when the mesh of position is not ready, so
-  // that the pass ends before it would build on the main thread.
-  bool Affordable(Vec2i position) const;
+  // After start-up, with workers: false (and the mesh asked for) while the mesh of
+  // position is not made yet, so that the pass ends instead of building on this thread;
+  // the position keeps its turn.
+  bool ReadyToBuild(Vec2i position);
   // A pass beyond the frame's first runs only with a finished mesh to adopt.
   bool ExtraPassWorthwhile() const;
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
@@ -140,7 +141,7 @@ class ChunkManager : public Behaviour {
   std::shared_ptr<const TextureMapper> mapperCopy_;  // what build jobs read
   // One builder per job slot (0, the main thread's, is also the pool's), made on first use.
   std::vector<std::shared_ptr<MeshBuilder>> builders_;
-  bool extraPass_ = false;
+  std::optional<Vec2i> nextBuild_;  // found ready, waiting for its mesh
   bool passBuilt_ = false;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;

@@ -50,6 +50,15 @@ uint64_t ChunkDataManager::VersionOf(Vec2i position) const {
   return it == data.end() ? 0 : it->second->version;
 }
 
+bool ChunkDataManager::TerrainReadyFor(Vec2i position) const {
+  for (const Vec2i q : Footprint(position)) {
+    if (data.contains(q)) continue;
+    const auto it = pending_.find(q);
+    if (it == pending_.end() || !it->second.ready()) return false;
+  }
+  return true;
+}
+
 void ChunkDataManager::RequestTerrain(Vec2i position) {
   for (const Vec2i q : Footprint(position)) {
     if (data.contains(q) || pending_.contains(q)) continue;

@@ -42,6 +42,9 @@ class ChunkDataManager {
     std::erase_if(pending_, [&wanted](const auto& entry) { return !wanted(entry.first); });
   }
   size_t PendingTerrainCount() const { return pending_.size(); }
+  // True when Load(position) would create no chunk data from terrain not yet made: every
+  // chunk of the footprint exists or its terrain is finished.
+  bool TerrainReadyFor(Vec2i position) const;
 
   // Every change of a chunk data's blocks, highest-block map or light sources gives it a
   // new version, never one it or any other chunk data had before, so a mesh made from

@@ -63,8 +63,10 @@ JobSystem::~JobSystem() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
     // Jobs nobody started are dropped; their owners have gone or will only cancel them.
-    for (const auto& job : queue_) job->TryCancel();
-    queue_.clear();
+    for (auto* queue : {&urgent_, &normal_}) {
+      for (const auto& job : *queue) job->TryCancel();
+      queue->clear();
+    }
   }
   wake_.notify_all();
 #if OAK_JOBS_HAVE_THREADS
@@ -72,10 +74,10 @@ JobSystem::~JobSystem() {
 #endif
 }
 
-void JobSystem::Enqueue(std::shared_ptr<jobs_detail::JobBase> job) {
+void JobSystem::Enqueue(std::shared_ptr<jobs_detail::JobBase> job, JobPriority priority) {
   {
     const std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    (priority == JobPriority::Urgent ? urgent_ : normal_).push_back(std::move(job));
   }
   wake_.notify_one();
 }
@@ -83,14 +85,16 @@ void JobSystem::Enqueue(std::shared_ptr<jobs_detail::JobBase> job) {
 std::shared_ptr<jobs_detail::JobBase> JobSystem::Pop(bool wait) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    while (!queue_.empty()) {
-      std::shared_ptr<jobs_detail::JobBase> job = std::move(queue_.front());
-      queue_.pop_front();
-      // Cancelled jobs and those the main thread took over are skipped.
-      if (job->state() == jobs_detail::JobState::Queued) return job;
+    for (auto* queue : {&urgent_, &normal_}) {
+      while (!queue->empty()) {
+        std::shared_ptr<jobs_detail::JobBase> job = std::move(queue->front());
+        queue->pop_front();
+        // Cancelled jobs and those the main thread took over are skipped.
+        if (job->state() == jobs_detail::JobState::Queued) return job;
+      }
     }
     if (!wait || stopping_) return nullptr;
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !normal_.empty(); });
   }
 }
 

@@ -120,6 +120,10 @@ class JobHandle {
   std::shared_ptr<jobs_detail::Job<T>> job_;
 };
 
+// Urgent jobs (the meshes a frame is about to adopt) are started before every normal one
+// (terrain wanted ahead of need); within a priority, in the order submitted.
+enum class JobPriority { Urgent, Normal };
+
 class JobSystem {
  public:
   // The threads this process may run on (its CPU affinity) less one for the main thread,
@@ -138,10 +142,10 @@ class JobSystem {
 
   // work(worker) runs once, on a worker or on the thread that takes the result.
   template <typename F>
-  auto Submit(F&& work) -> JobHandle<std::invoke_result_t<F&, unsigned>> {
+  auto Submit(F&& work, JobPriority priority = JobPriority::Normal) -> JobHandle<std::invoke_result_t<F&, unsigned>> {
     using T = std::invoke_result_t<F&, unsigned>;
     auto job = std::make_shared<jobs_detail::Job<T>>(std::function<T(unsigned)>(std::forward<F>(work)));
-    if (!workers_.empty()) Enqueue(job);
+    if (!workers_.empty()) Enqueue(job, priority);
     return JobHandle<T>(std::move(job));
   }
 
@@ -150,13 +154,14 @@ class JobSystem {
   void Help(const std::function<bool()>& until);
 
  private:
-  void Enqueue(std::shared_ptr<jobs_detail::JobBase> job);
+  void Enqueue(std::shared_ptr<jobs_detail::JobBase> job, JobPriority priority);
   std::shared_ptr<jobs_detail::JobBase> Pop(bool wait);
   void WorkerLoop(unsigned worker);
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::shared_ptr<jobs_detail::JobBase>> queue_;
+  std::deque<std::shared_ptr<jobs_detail::JobBase>> urgent_;
+  std::deque<std::shared_ptr<jobs_detail::JobBase>> normal_;
   bool stopping_ = false;
 #if OAK_JOBS_HAVE_THREADS
   std::vector<std::thread> workers_;

@@ -205,8 +205,16 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
   if (!jobs || jobs->workerCount() == 0) return;
   const Vec2i centre = CameraChunk(cameraPosition);
   const int keep = renderDistance + kTerrainKeepMargin;
-  chunkDataManager->DropTerrainRequests([centre, keep](Vec2i p) {
-    return std::abs(p.x - centre.x) <= keep && std::abs(p.y - centre.y) <= keep;
+  // A queued position keeps its place until it is built, even once left behind, so the
+  // terrain of its footprint is kept wherever it lies.
+  const auto nearQueued = [this](Vec2i p) {
+    return std::any_of(loadQueue.begin(), loadQueue.end(), [p](Vec2i q) {
+      const int dx = std::abs(p.x - q.x), dz = std::abs(p.y - q.y);
+      return dx <= 2 && dz <= 2 && dx + dz <= 3;
+    });
+  };
+  chunkDataManager->DropTerrainRequests([centre, keep, &nearQueued](Vec2i p) {
+    return (std::abs(p.x - centre.x) <= keep && std::abs(p.y - centre.y) <= keep) || nearQueued(p);
   });
   for (const Vec2i p : loadQueue) chunkDataManager->RequestTerrain(p);
   size_t ahead = 0;

@@ -1,6 +1,7 @@
 # Two commands set everything up on a fresh Debian machine: `make run` and `make test`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
@@ -10,7 +11,7 @@ FUZZ_SECONDS ?= 60
 ASAN_GAME_BUILD ?= build-asan-game
 SOAK_MINUTES ?= 20
 
-.PHONY: all setup configure build run test test-asan bench clean fuzz fuzz-build test-asan-game soak
+.PHONY: all setup configure build run test test-asan test-tsan bench clean fuzz fuzz-build test-asan-game soak
 
 all: build
 
@@ -37,6 +38,14 @@ test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DOAK_SANITIZE=ON -DOAK_WITH_DEVICES=OFF -DOAK_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
+
+# The suites that run work on worker threads (the job system, terrain and meshes, the chunk
+# manager, the game core with the inline and threaded sessions) under ThreadSanitizer.
+TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|GameCore|ThreadsAgree|ChunkLight)
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DOAK_TSAN=ON -DOAK_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R "$(TSAN_TESTS)"
 
 # libFuzzer targets (clang, address and undefined sanitizers), FUZZ_SECONDS each, in parallel.
 fuzz-build: setup
@@ -76,4 +85,4 @@ bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -88,6 +89,34 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   while (!after.ready()) std::this_thread::yield();
   EXPECT_EQ(after.Take(), 1u);
   EXPECT_EQ(cancelledRuns, 0);
+}
+
+TEST(JobSystem, UrgentJobsStartBeforeNormalOnes) {
+  JobSystem jobs(1);
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  std::atomic<bool> gateRunning{false};
+  auto blocker = jobs.Submit([gate, &gateRunning](unsigned) {
+    gateRunning = true;
+    gate.wait();
+    return 0;
+  });
+  while (!gateRunning) std::this_thread::yield();
+  std::mutex mutex;
+  std::vector<int> order;
+  const auto record = [&](int id) {
+    return [&, id](unsigned) {
+      const std::lock_guard lock(mutex);
+      order.push_back(id);
+      return id;
+    };
+  };
+  auto normal = jobs.Submit(record(1));
+  auto urgent = jobs.Submit(record(2), JobPriority::Urgent);
+  open.set_value();
+  blocker.Take();
+  while (!normal.ready() || !urgent.ready()) std::this_thread::yield();
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 TEST(JobSystem, HelpRunsQueuedJobsOnTheCallingThread) {

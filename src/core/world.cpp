@@ -39,9 +39,11 @@ void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings,
     }
   }
   activeWorld = this;
+  // Seeded before the chunk manager starts: its frame task's first cycle runs at once and
+  // may already start terrain on the workers, which read the noise table.
+  SetNoiseSeed(info.seed);
   chunkManager->jobs = engine().devices().jobs;
   chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
-  SetNoiseSeed(info.seed);
   initialized = true;
 }
 

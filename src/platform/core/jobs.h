@@ -106,7 +106,9 @@ class JobHandle {
     std::shared_ptr<jobs_detail::Job<T>> job = std::move(job_);
     job->TryRun(0);
     job->WaitWhileRunning();
-    if (job->error) std::rethrow_exception(job->error);
+    // Moved out: a worker may still hold the job and free it later, and must then find
+    // nothing the caller still uses.
+    if (std::exception_ptr error = std::move(job->error)) std::rethrow_exception(error);
     return std::move(*job->result);
   }
   void Cancel() {

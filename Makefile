@@ -1,6 +1,7 @@
 # Two commands set everything up on a fresh Debian machine: `make run` and `make test`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
@@ -11,7 +12,7 @@ ASAN_GAME_BUILD ?= build-asan-game
 SOAK_MINUTES ?= 20
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run install test test-asan bench clean fuzz fuzz-build test-asan-game soak \
+.PHONY: all setup configure build run install test test-asan test-tsan bench clean fuzz fuzz-build test-asan-game soak \
   arm64 format format-check tidy
 
 all: build
@@ -45,6 +46,14 @@ test-asan: setup
 	cmake --preset sanitizer -B $(ASAN_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
+
+# The suites that run work on worker threads (the job system, terrain and meshes, the chunk
+# manager, the game core with the inline and threaded sessions) under ThreadSanitizer.
+TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|GameCore|ThreadsAgree|ChunkLight)
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DOAK_TSAN=ON -DOAK_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R "$(TSAN_TESTS)"
 
 # libFuzzer targets (clang, address and undefined sanitizers), FUZZ_SECONDS each, in parallel.
 fuzz-build: setup
@@ -106,4 +115,4 @@ tidy: setup
 	$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools|bench|fuzz)/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(ARM64_BUILD) $(TIDY_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(ARM64_BUILD) $(TIDY_BUILD)

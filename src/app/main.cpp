@@ -8,9 +8,11 @@
 #include <exception>
 #include <memory>
 #include <tuple>
+#include <thread>
 
 #include <SDL.h>
 
+#include "app/flight_benchmark.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "screens/agreement_form.h"
@@ -18,15 +20,18 @@
 #include "core/game_manager.h"
 #include "core/player_settings.h"
 #include "platform/core/preference_ranges.h"
+#include "core/world.h"
 #include "platform/audio/audio_device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/services.h"
 #include "platform/core/engine.h"
+#include "platform/core/jobs.h"
 #include "platform/core/log.h"
 #include "platform/gfx/png.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/window.h"
 #include "platform/ui/ui_layer.h"
+#include "render/chunk_manager.h"
 
 namespace {
 
@@ -140,7 +145,10 @@ void FollowDisplaySettings(oak::Engine& engine, oak::gfx::Window& window) {
   }
   const oak::PlayerSettings settings = oak::PlayerSettings::Read(prefs);
   window.SetFullscreen(settings.fullscreen);
-  window.SetVsync(settings.vsync);
+  // The loading screen is shown as fast as the world is built: waiting for the display in
+  // each of start-up's frames would make their number, not the work, its length.
+  const bool startingUp = oak::GameManager::instance && oak::GameManager::instance->isInStartup;
+  window.SetVsync(settings.vsync && !startingUp);
 }
 
 // Frame times after start-up, for measuring the drawing at a fixed camera.
@@ -155,7 +163,15 @@ void LogFrameTimes(std::vector<float> times) {
 // The frame loop: events into input, clamped frame time, the engine's frame (which
 // draws through onDraw and then forgets the frame's input edges), the buffer swap.
 // Returns when a quit was asked for.
-void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script) {
+// Moves the benchmark's camera after a frame; false once the benchmark is over.
+bool StepBenchmark(oak::FlightBenchmark& benchmark, double frameSeconds, AppDevices& devices) {
+  const oak::ChunkManager* chunks = oak::World::activeWorld ? oak::World::activeWorld->chunkManager : nullptr;
+  const bool startupOver = oak::GameManager::instance && !oak::GameManager::instance->isInStartup;
+  return benchmark.AfterFrame(frameSeconds, devices.renderer->camera().position, chunks, startupOver);
+}
+
+void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script,
+             oak::FlightBenchmark* benchmark) {
   const bool picture = !options.screenshot.empty() || !options.panorama.empty();
   const int64_t lastFrame = options.frames.value_or(picture ? 1 : -1);
   auto previous = std::chrono::steady_clock::now();
@@ -178,6 +194,14 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (script) script->BeforeFrame(dt);
     engine.RunFrame(dt);
     if (script) script->AfterFrame();
+    if (benchmark) {
+      if (!StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
+        break;
+      // Flight frames last 1/60 s of wall time as in a window, so the workers get the
+      // time between frames that they would have when playing.
+      if (oak::GameManager::instance && !oak::GameManager::instance->isInStartup)
+        std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
     if (counting()) ++frame;
     if (devices.window) {
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
@@ -200,11 +224,17 @@ int Run(oak::AppOptions& options) {
                  "Run with --headless to run the game without a window, or start it under xvfb-run.\n");
     return 1;
   }
+  std::unique_ptr<oak::FlightBenchmark> benchmark;
+  if (options.benchmarkFlight) benchmark = std::make_unique<oak::FlightBenchmark>(*options.benchmarkFlight, options.seconds);
+  // Started once for the whole run: every world's terrain and meshes use the same workers.
+  oak::JobSystem jobs(options.threads.value_or(oak::JobSystem::DefaultWorkerCount()));
+  oak::Log::Debugf("Worker threads: {}", jobs.workerCount());
   AppDevices devices = OpenDevices(options);
   oak::Engine engine(oak::EngineConfig{options.dataDir});
   oak::CheckPreferenceRanges(engine.prefs(), oak::PlayerSettings::kRanges);
   if (options.fullscreen) engine.prefs().SetFloat(oak::PlayerSettings::kFullscreen, 1);
   if (options.windowSize) engine.prefs().SetFloat(oak::PlayerSettings::kFullscreen, 0);
+  engine.devices().jobs = &jobs;
   engine.devices().renderer = devices.renderer.get();
   engine.devices().ui = devices.ui.get();
   engine.devices().audio = devices.audio.get();
@@ -229,10 +259,11 @@ int Run(oak::AppOptions& options) {
   oak::RegisterScenes(engine, options);
   options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
   const auto script = oak::TestScript::FromEnvironment();
-  RunLoop(options, engine, devices, script.get());
+  RunLoop(options, engine, devices, script.get(), benchmark.get());
   if (script) script->Finish();
   engine.Shutdown();
   engine.devices() = {};
+  if (benchmark) std::fputs(benchmark->Report(jobs.workerCount()).c_str(), stdout);
   // Said last, after every log line, so a player or a script sees it at the end.
   for (const std::string& failure : engine.failures()) std::fprintf(stderr, "oakstone: %s\n", failure.c_str());
   return engine.failures().empty() ? 0 : 1;
@@ -243,6 +274,11 @@ int Run(oak::AppOptions& options) {
 int main(int argc, char** argv) {
   oak::AppOptions options;
   if (const auto code = oak::ParseOptions(argc, argv, options)) return *code;
+  if (options.benchmarkFlight) {
+    // Straight ahead along +z from above the world's first chunk, level.
+    options.camera = oak::CameraPose{{8.0f, oak::FlightBenchmark::kHeight, 8.0f}, 0.0f, 0.0f};
+    if (options.scene.empty()) options.scene = "Game";
+  }
   oak::Log::SetLevel(options.logLevel);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

@@ -66,6 +66,16 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--vertex-format", options.packedVertices,
                  "Chunk meshes on the GPU: packed (8 bytes a vertex, default) or full (the mesh's own floats, drawn whole)")
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+  app.add_option("--threads", options.threads,
+                 "Worker threads for chunk work (default: the CPUs this process may use, less one); 0 runs it all on "
+                 "the main thread")
+      ->check(CLI::Range(0u, 256u));
+  app.add_option("--benchmark-flight", options.benchmarkFlight,
+                 "Fly straight through fresh terrain at SPEED blocks/s with 1/60 s frames and print frame times, built "
+                 "chunks and memory (use with --headless)")
+      ->check(CLI::Range(0.0f, 10000.0f))
+      ->type_name("SPEED");
+  app.add_option("--seconds", options.seconds, "Length of the flight benchmark in seconds")->check(CLI::Range(1.0f, 3600.0f));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

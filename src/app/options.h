@@ -42,6 +42,9 @@ struct AppOptions {
   std::optional<int32_t> renderDistance; // streamed radius in chunks (default 16)
   bool afterStartup = false;             // --frames counts from the end of the game's start-up
   bool packedVertices = true;            // chunk meshes in the packed vertex form (--vertex-format)
+  std::optional<unsigned> threads;       // worker threads; 0 runs every job on the main thread
+  std::optional<float> benchmarkFlight;  // fly straight at this many blocks/s and print frame figures
+  float seconds = 30.0f;                 // length of the flight benchmark
 };
 
 // Parses the command line into `options`. Returns an exit code when the program should

@@ -1,10 +1,13 @@
 #include "core/world.h"
 
+#include "platform/core/engine.h"
+
 #include <chrono>
 
 #include <unistd.h>
 
 #include "core/game_settings.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/core/random.h"
@@ -36,8 +39,11 @@ void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings,
     }
   }
   activeWorld = this;
-  chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
+  // Seeded before the chunk manager starts: its frame task's first cycle runs at once and
+  // may already start terrain on the workers, which read the noise table.
   SetNoiseSeed(info.seed);
+  chunkManager->jobs = engine().devices().jobs;
+  chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
   initialized = true;
 }
 

@@ -72,6 +72,8 @@ void WorldBridge::SyncMeshes() {
     renderer->SetChunkMesh(position, chunk->meshVersion,
                            gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()},
                                          mesh.indices});
+    // The renderer has its own copy now; a rebuild makes the next one.
+    chunk->ReleaseMeshData();
   }
   if (renderer->ChunkMeshCount() > chunks.chunkMap.size()) RemoveStaleMeshes(*renderer, chunks);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The drawable form of one chunk position: one mesh holding every visible side of every
 // block of the 16 x 256 x 16 column, lit per vertex by sunlight and glowing blocks. Chunk
-// objects are pooled by the chunk manager and rebuilt in place; the built mesh is kept as
-// CPU data in `mesh`, and `meshVersion` changes whenever it does, so the graphics layer
-// uploads changed meshes and the physics layer knows which chunks are built.
+// objects are pooled by the chunk manager and rebuilt in place; the built mesh is held as
+// CPU data in `mesh` until the graphics layer has uploaded it (ReleaseMeshData), and
+// `meshVersion` changes whenever it does, so the graphics layer uploads changed meshes.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "platform/core/math.h"
 #include "render/chunk_light.h"
 #include "render/chunk_mesh.h"
+#include "render/mesh_builder.h"
 #include "world/chunk_data_manager.h"
 
 namespace oak {
@@ -33,6 +34,13 @@ class Chunk {
   // chunkDataManager.data, then activates the chunk. A missing chunk data or a block
   // without a texture throws; the chunk is then placed with an empty mesh.
   void Build(ChunkDataManager& chunkDataManager, const TextureMapper& textureMapper);
+  // The two halves of a build whose mesh was made elsewhere (on a worker): Place moves the
+  // chunk to `position` with an empty mesh, Adopt takes the finished mesh and activates it.
+  void Place();
+  void Adopt(ChunkMesh built);
+  // Frees the CPU copy of the mesh once the graphics layer holds it; meshVersion stays,
+  // so it is not uploaded again. Whatever needs the mesh again builds it again.
+  void ReleaseMeshData();
   // Empties the mesh and deactivates the chunk.
   void Unload();
 
@@ -42,13 +50,9 @@ class Chunk {
   // Logs the warning "{x} {y} {z}" and rethrows when the block cannot be read.
   static BlockId GetBlockFromMap(const ChunkNeighbourhood& chunkMap, int x, int y, int z);
 
-  void AddFace(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal);
-  void AddTextureFace(const TextureMapper::TextureMap::Face& face);
-  void AddColors(const TextureMapper::TextureMap& textureMap, uint8_t lBL, uint8_t lTL, uint8_t lTR, uint8_t lBR);
-
-  // Scratch memory for the light flood; the chunks of one manager share one. A chunk
-  // without one makes its own at its first build.
-  std::shared_ptr<LightWorkspace> workspace;
+  // Scratch memory of builds on this thread; the chunks of one manager share one. A
+  // chunk without one makes its own at its first build.
+  std::shared_ptr<MeshBuilder> builder;
 
   std::string name;
   bool active = false;
@@ -56,13 +60,6 @@ class Chunk {
   Vec2i position;
   ChunkMesh mesh;
   uint64_t meshVersion = 0;
-
-  // Build buffers, emptied after every build so that their capacity is reused.
-  std::vector<glm::vec3> vertices;
-  std::vector<uint32_t> triangles;
-  std::vector<glm::vec3> normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<Rgba8> colors;
 
   ChunkNeighbourhood chunkMap{};  // [xi][zi]: 0 left/back, 1 self, 2 right/front
   const Vec2i nFront{0, 1};
@@ -72,10 +69,6 @@ class Chunk {
 
  private:
   void FindNeighbourhood(const ChunkDataManager& chunkDataManager);
-  void EmitFaces(const LightWorkspace& grid, const TextureMapper& textureMapper);
-  void EmitBlock(const LightWorkspace& grid, const TextureMapper::TextureMap& look, int x, int y, int z);
-  void ClearBuffers();
-  void Upload();
 };
 
 }  // namespace oak

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -19,6 +20,34 @@ constexpr float kNearDistance = 48.0f;  // positions this close are loaded which
 constexpr float kAheadAngle = 70.0f;    // degrees either side of the flat view direction
 constexpr float kWaitSeconds = 0.008f;
 constexpr int kStartupPasses = 8;
+// Positions past the load queue, in need order, whose terrain is started ahead.
+constexpr size_t kTerrainLookahead = 16;
+// Terrain on its way for chunks this far (in chunks, on either axis) beyond the streamed
+// radius is no longer wanted.
+constexpr int kTerrainKeepMargin = 4;
+
+// The 3 x 3 square in the order the chunk data manager walks it.
+constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0}, Vec2i{0, 1}, Vec2i{0, -1}, Vec2i{-1, 0}, Vec2i{1, 0},
+                                          Vec2i{-1, 1}, Vec2i{1, 1},  Vec2i{-1, -1}, Vec2i{1, -1}};
+
+// Copies of what a build of position reads; null while any of the nine is not ready.
+std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i position) {
+  auto input = std::make_shared<MeshInput>();
+  input->position = position;
+  for (size_t i = 0; i < kSquare.size(); ++i) {
+    const Vec2i p = position + kSquare[i];
+    const auto it = manager.data.find(p);
+    if (it == manager.data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
+    const ChunkData& source = *it->second;
+    auto copy = std::make_unique<ChunkData>(p, 0);
+    copy->blocks = std::make_unique<BlockArray>(*source.blocks);
+    copy->highestNonAirBlock = source.highestNonAirBlock;
+    copy->lightSources = source.lightSources;
+    input->versions[i] = source.version;
+    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
+  }
+  return input;
+}
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {
@@ -56,7 +85,12 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   renderDistance = renderDistance_;
   maximumLoadQueueSize = maximumLoadQueueSize_;
   textureMapper_ = textureMapper;
-  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed);
+  builds_.clear();
+  nextBuild_.reset();
+  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs);
+  mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
+  builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
+  builders_[0] = std::make_shared<MeshBuilder>();
   chunkMap.clear();
   chunkPool.clear();
   activeChunks.clear();
@@ -67,15 +101,14 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
 
   const int32_t poolSize = 4 * renderDistance * renderDistance;
   Log::Debugf("Chunk pool size: {}", poolSize);
-  // One light workspace serves every build: builds run one at a time.
-  const auto workspace = std::make_shared<LightWorkspace>();
+  // The main thread's builds run one at a time and share one builder.
   chunks_.clear();
   chunks_.reserve(size_t(poolSize));
   for (int32_t i = 0; i < poolSize; ++i) {
     auto chunk = std::make_unique<Chunk>();
     chunk->name = "Chunk " + std::to_string(i);
     chunk->active = false;
-    chunk->workspace = workspace;
+    chunk->builder = builders_[0];
     chunkPool.push_back(chunk.get());
     chunks_.push_back(std::move(chunk));
   }
@@ -179,6 +212,35 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
     if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) loadQueue.push_back(p);
   }
   canAccess = true;
+  RequestTerrainAhead(ordered);
+}
+
+// The workers start on the terrain of what is queued, then of what will be queued next,
+// nearest first, so that Load finds it made; terrain for chunks the camera has left
+// behind is dropped.
+void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
+  if (!jobs || jobs->workerCount() == 0) return;
+  const Vec2i centre = CameraChunk(cameraPosition);
+  const int keep = renderDistance + kTerrainKeepMargin;
+  // A queued position keeps its place until it is built, even once left behind, so the
+  // terrain of its footprint is kept wherever it lies.
+  const auto nearQueued = [this](Vec2i p) {
+    return std::any_of(loadQueue.begin(), loadQueue.end(), [p](Vec2i q) {
+      const int dx = std::abs(p.x - q.x), dz = std::abs(p.y - q.y);
+      return dx <= 2 && dz <= 2 && dx + dz <= 3;
+    });
+  };
+  chunkDataManager->DropTerrainRequests([centre, keep, &nearQueued](Vec2i p) {
+    return (std::abs(p.x - centre.x) <= keep && std::abs(p.y - centre.y) <= keep) || nearQueued(p);
+  });
+  for (const Vec2i p : loadQueue) chunkDataManager->RequestTerrain(p);
+  size_t ahead = 0;
+  for (const Vec2i p : ordered) {
+    if (ahead == kTerrainLookahead) break;
+    if (chunkMap.contains(p) || std::find(loadQueue.begin(), loadQueue.end(), p) != loadQueue.end()) continue;
+    chunkDataManager->RequestTerrain(p);
+    ++ahead;
+  }
 }
 
 void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForward_, std::string& debugText) {
@@ -192,9 +254,24 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
   cameraForward = cameraForward_;
   size_t queued = 0;
   if (canAccess) {
-    const int passes = isInStartup ? kStartupPasses : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-      if (!RunPass(queued)) break;
+    if (isInStartup) {
+      for (int pass = 0; pass < kStartupPasses; ++pass) {
+        if (!RunPass(queued)) break;
+      }
+    } else {
+      using Clock = std::chrono::steady_clock;
+      const Clock::time_point start = Clock::now();
+      Clock::duration last{};
+      for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
+        const Clock::time_point begin = Clock::now();
+        if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
+                           std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
+          break;
+        passBuilt_ = false;
+        const bool ok = RunPass(queued);
+        last = Clock::now() - begin;
+        if (!ok) break;
+      }
     }
   }
   shouldRenderWaitForUpdate = false;
@@ -227,9 +304,80 @@ bool ChunkManager::RunPass(size_t& queued) {
 
 void ChunkManager::RebuildNext() {
   const Vec2i p = modifiedRebuildQueue.front();
+  if (!ReadyToBuild(p)) return;
   modifiedRebuildQueue.pop_front();
+  passBuilt_ = true;
   // A failed rebuild leaves the chunk active with an empty mesh until its next change.
-  if (const auto it = chunkMap.find(p); it != chunkMap.end()) it->second->Build(*chunkDataManager, *textureMapper_);
+  if (const auto it = chunkMap.find(p); it != chunkMap.end()) {
+    BuildChunk(*it->second);
+  } else {
+    builds_.erase(p);
+  }
+}
+
+bool ChunkManager::ReadyToBuild(Vec2i position) {
+  if (isInStartup || !jobs || jobs->workerCount() == 0) return true;
+  // A queued rebuild of a position without a chunk is dropped without a build.
+  const bool wouldBuild =
+      chunkMap.contains(position) || std::find(loadQueue.begin(), loadQueue.end(), position) != loadQueue.end();
+  if (!wouldBuild) return true;
+  SubmitBuild(position);
+  const auto it = builds_.find(position);
+  // Without a job (its data cannot be copied) the build here reports why.
+  return it == builds_.end() || it->second.mesh.ready();
+}
+
+bool ChunkManager::ExtraPassWorthwhile() const {
+  if (!jobs || jobs->workerCount() == 0) return false;
+  const auto meshReady = [this](Vec2i p) {
+    const auto it = builds_.find(p);
+    return it != builds_.end() && it->second.mesh.ready();
+  };
+  if (!modifiedRebuildQueue.empty()) return !chunkMap.contains(modifiedRebuildQueue.front()) || meshReady(modifiedRebuildQueue.front());
+  if (nextBuild_) return meshReady(*nextBuild_);
+  return std::any_of(loadQueue.begin(), loadQueue.end(), meshReady);
+}
+
+std::array<uint64_t, 9> ChunkManager::CurrentVersions(Vec2i position) const {
+  std::array<uint64_t, 9> versions{};
+  for (size_t i = 0; i < kSquare.size(); ++i) versions[i] = chunkDataManager->VersionOf(position + kSquare[i]);
+  return versions;
+}
+
+// A build on a worker once the neighbourhood is complete; one already on its way from
+// the same data is kept.
+void ChunkManager::SubmitBuild(Vec2i position) {
+  if (!jobs || jobs->workerCount() == 0) return;
+  if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position)) return;
+  std::shared_ptr<MeshInput> input = Snapshot(*chunkDataManager, position);
+  if (!input) return;
+  PendingBuild pending;
+  pending.versions = input->versions;
+  pending.mesh = jobs->Submit([input = std::move(input), mapper = mapperCopy_, builders = &builders_](unsigned slot) {
+    std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
+    if (!builder) builder = std::make_shared<MeshBuilder>();
+    return builder->Build(input->Neighbourhood(), *mapper);
+  }, JobPriority::Urgent);
+  builds_.insert_or_assign(position, std::move(pending));
+}
+
+void ChunkManager::BuildChunk(Chunk& chunk) {
+  const auto it = builds_.find(chunk.position);
+  if (it == builds_.end()) {
+    chunk.Build(*chunkDataManager, *textureMapper_);
+    return;
+  }
+  PendingBuild pending = std::move(it->second);
+  builds_.erase(it);
+  if (pending.versions != CurrentVersions(chunk.position)) {
+    pending.mesh.Cancel();
+    chunk.Build(*chunkDataManager, *textureMapper_);
+    return;
+  }
+  chunk.Place();
+  // In start-up, while the mesh is still being made, this thread works through the queue.
+  if (!pending.mesh.ready()) jobs->Help([&pending] { return pending.mesh.ready(); });
+  chunk.Adopt(pending.mesh.Take());
 }
 
 void ChunkManager::UnloadQueued() {
@@ -240,6 +388,7 @@ void ChunkManager::UnloadQueued() {
     if (it == chunkMap.end()) continue;
     Chunk* chunk = it->second;
     chunk->Unload();
+    builds_.erase(p);
     chunkPool.push_back(chunk);
     std::erase(activeChunks, p);
     chunkMap.erase(it);
@@ -252,6 +401,14 @@ void ChunkManager::LoadNext() {
   for (size_t i = 0; i < loadQueue.size();) {
     const Vec2i p = loadQueue[i];
     bool ready = false;
+    // After start-up the main thread does not wait for terrain: a position whose terrain
+    // is still being made is loaded in a later pass. Its Load could not have found it
+    // ready yet (its square's details need every chunk of the footprint).
+    if (!isInStartup && jobs && jobs->workerCount() > 0 && !chunkDataManager->TerrainReadyFor(p)) {
+      chunkDataManager->RequestTerrain(p);
+      ++i;
+      continue;
+    }
     try {
       ready = chunkDataManager->Load(p);
     } catch (const std::exception& e) {
@@ -259,14 +416,25 @@ void ChunkManager::LoadNext() {
       // it again later.
       Log::Warningf("Loading chunk {} failed: {}", ToString(p), e.what());
       loadQueue.erase(loadQueue.begin() + std::ptrdiff_t(i));
+      builds_.erase(p);
       continue;
     }
     if (ready && !found) found = p;
+    if (ready && !chunkMap.contains(p)) SubmitBuild(p);
     ++i;
   }
+  // A position found ready in an earlier pass, whose mesh was not made yet, keeps its turn.
+  if (nextBuild_ && std::find(loadQueue.begin(), loadQueue.end(), *nextBuild_) != loadQueue.end()) found = nextBuild_;
+  nextBuild_.reset();
   if (!found) return;
   if (chunkMap.contains(*found)) {
     std::erase(loadQueue, *found);
+    builds_.erase(*found);
+    passBuilt_ = true;
+    return;
+  }
+  if (!ReadyToBuild(*found)) {
+    nextBuild_ = found;
     return;
   }
   if (chunkPool.empty()) {
@@ -274,6 +442,7 @@ void ChunkManager::LoadNext() {
     return;
   }
   std::erase(loadQueue, *found);
+  passBuilt_ = true;
   BuildNew(*found);
 }
 
@@ -283,7 +452,7 @@ void ChunkManager::BuildNew(Vec2i p) {
   chunk->position = p;
   chunkMap[p] = chunk;
   try {
-    chunk->Build(*chunkDataManager, *textureMapper_);
+    BuildChunk(*chunk);
   } catch (...) {
     // Undo the hand-out so that the pool, chunkMap and activeChunks agree again, and let
     // the data go: the position is no longer queued, so nothing else would release it.
@@ -338,6 +507,10 @@ bool ChunkManager::Modify(Vec2i chunk, int x, int y, int z, BlockId blockType) {
   modifiedRebuildQueue.insert(modifiedRebuildQueue.end(), modifyNeighborOrder.begin(), modifyNeighborOrder.end());
   for (const Vec2i offset : {nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight}) {
     modifiedRebuildQueue.push_back(chunk + offset);
+  }
+  // The nine rebuilds run one per pass, in this order; their meshes are made meanwhile.
+  for (const Vec2i p : modifiedRebuildQueue) {
+    if (chunkMap.contains(p)) SubmitBuild(p);
   }
   return true;
 }

@@ -4,9 +4,16 @@
 // positions to load and to drop and hands them over in queues; UpdateChunks, run by the
 // world after all per-frame updates, lets the chunk data manager finish pending data and
 // then rebuilds, unloads, loads and builds a bounded amount per frame from a fixed pool of
-// chunk objects. Everything runs on the main thread; `canAccess` and
+// chunk objects. Everything observable runs on the main thread; `canAccess` and
 // `shouldRenderWaitForUpdate` are plain flags that make an operation skip, never wait.
+//
+// With a job system, terrain is generated on its workers ahead of need and meshes are
+// built there from copies of their neighbourhood; a pass adopts a finished mesh where it
+// would have built it, if the chunk data it was made from has not changed since (else it
+// builds again). After start-up a frame runs further passes while its chunk work stays
+// within `chunkWorkBudget`.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +27,7 @@
 
 #include "blocks/texture_mapper.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/jobs.h"
 #include "platform/core/math.h"
 #include "render/chunk.h"
 #include "world/chunk_data_manager.h"
@@ -53,6 +61,13 @@ class ChunkManager : public Behaviour {
 
   // Every pooled chunk object, in creation order (active or not).
   const std::vector<std::unique_ptr<Chunk>>& chunks() const { return chunks_; }
+
+  // Set before Initialize; null runs every build and all terrain on the main thread.
+  JobSystem* jobs = nullptr;
+  // Main-thread seconds per frame for chunk work after start-up: a further pass starts
+  // only while the passes so far, plus the last one's length again, stay within it.
+  float chunkWorkBudget = 0.004f;
+  static constexpr int kMaxPassesPerFrame = 8;
 
   std::unique_ptr<ChunkDataManager> chunkDataManager;
   int32_t renderDistance = 16;
@@ -96,15 +111,40 @@ class ChunkManager : public Behaviour {
   static std::vector<Vec2i> SortByDistance(const std::vector<Vec2i>& points, Vec2i cameraChunkPos);
   void ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streaming& lists);
 
+  // A mesh on its way from a worker and the versions of the nine chunk data it was made from.
+  struct PendingBuild {
+    std::array<uint64_t, 9> versions{};
+    JobHandle<ChunkMesh> mesh;
+  };
+
   // One pass of UpdateChunks; false when it failed (logged) and the frame's passes end.
   bool RunPass(size_t& queued);
   void RebuildNext();
   void UnloadQueued();
   void LoadNext();
   void BuildNew(Vec2i position);
+  // Adopts the mesh a worker made for the chunk's position when it is still current,
+  // else builds it here.
+  void BuildChunk(Chunk& chunk);
+  // After start-up, with workers: false (and the mesh asked for) while the mesh of
+  // position is not made yet, so that the pass ends instead of building on this thread;
+  // the position keeps its turn.
+  bool ReadyToBuild(Vec2i position);
+  // A pass beyond the frame's first runs only with a finished mesh to adopt.
+  bool ExtraPassWorthwhile() const;
+  std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
+  void SubmitBuild(Vec2i position);
+  void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
 
   const TextureMapper* textureMapper_ = nullptr;
   std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::shared_ptr<const TextureMapper> mapperCopy_;  // what build jobs read
+  // One builder per job slot (0, the main thread's, is also the pool's), made on first use.
+  std::vector<std::shared_ptr<MeshBuilder>> builders_;
+  std::optional<Vec2i> nextBuild_;  // found ready, waiting for its mesh
+  bool passBuilt_ = false;
+  // Declared last so that it goes first: no build job outlives what it uses.
+  std::unordered_map<Vec2i, PendingBuild> builds_;
 };
 
 }  // namespace oak

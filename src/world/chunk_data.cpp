@@ -35,7 +35,7 @@ void ChunkData::LoadTerrain() {
 
 void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
   blocks = std::move(generatedBlocks);
-  light = std::make_unique<LightArray>();
+  light.reset();
   PlanStructures();
   saveData = ChunkSaveData(position);
   if (SaveDataManager::instance) {
@@ -138,6 +138,11 @@ void ChunkData::WriteThrough() const {
 
 void ChunkData::Unload() {
   if (isDirty && SaveDataManager::instance && !changesUnreadable_) SaveDataManager::instance->Save(saveData);
+}
+
+LightArray& ChunkData::GetLights() {
+  if (!light) light = std::make_unique<LightArray>();
+  return *light;
 }
 
 LightArray& ChunkData::NewLights() {

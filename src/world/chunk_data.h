@@ -65,7 +65,9 @@ class ChunkData {
 
   BlockArray& GetBlocks() { return *blocks; }
   const BlockArray& GetBlocks() const { return *blocks; }
-  LightArray& GetLights() { return *light; }
+  // The light array is made the first time something asks for it: the mesh builder
+  // computes its own light, and 64 KiB per chunk is most of a chunk's memory.
+  LightArray& GetLights();
   LightArray& NewLights();
 
   BlockId GetBlock(int x, int y, int z) const { return (*blocks)[BlockIndex(x, y, z)]; }
@@ -88,6 +90,7 @@ class ChunkData {
   ChunkData* left = nullptr;
   ChunkData* back = nullptr;
   ChunkData* right = nullptr;
+  uint64_t version = 0;  // set by the chunk data manager at every change
 
  private:
   void GenerateTerrain();

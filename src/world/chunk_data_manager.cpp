@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
@@ -37,43 +33,6 @@ std::array<Vec2i, 21> Footprint(Vec2i p) {
   return out;
 }
 
-// Threads that terrain generation may use at once, the calling thread included.
-constexpr unsigned kMaxTerrainThreads = 6;
-
-// Runs work(i) for i in [0, count) on the calling thread and a few workers, and returns
-// when all are done; the first exception any of them threw is raised here.
-template <typename Work>
-void ParallelFor(size_t count, const Work& work) {
-  std::atomic<size_t> next{0};
-  std::mutex errorMutex;
-  std::exception_ptr error;
-  const auto drain = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) {
-      try {
-        work(i);
-      } catch (...) {
-        const std::lock_guard lock(errorMutex);
-        if (!error) error = std::current_exception();
-      }
-    }
-  };
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = std::min<size_t>({count, hardware, kMaxTerrainThreads});
-  {
-    std::vector<std::jthread> workers;
-    for (size_t t = 1; t < threads; ++t) {
-      // Without a new thread the work still gets done, by those already running.
-      try {
-        workers.emplace_back(drain);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    drain();
-  }
-  if (error) std::rethrow_exception(error);
-}
-
 // Whether the chunks of p's footprint hold p exactly when p is loaded, and every chunk
 // there is referenced only by positions whose footprint covers it. Only asserted.
 [[maybe_unused]] bool FootprintAgrees(const std::unordered_map<Vec2i, std::unique_ptr<ChunkData>>& data, Vec2i p,
@@ -99,17 +58,49 @@ void ParallelFor(size_t count, const Work& work) {
 
 }  // namespace
 
-ChunkDataManager::ChunkDataManager(int32_t worldSeed) : worldSeed_(worldSeed) {}
+ChunkDataManager::ChunkDataManager(int32_t worldSeed, JobSystem* jobs)
+    : worldSeed_(worldSeed),
+      ownJobs_(jobs ? nullptr : std::make_unique<JobSystem>(0)),
+      jobs_(jobs ? jobs : ownJobs_.get()) {}
+
+ChunkDataManager::~ChunkDataManager() = default;
+
+uint64_t ChunkDataManager::VersionOf(Vec2i position) const {
+  const auto it = data.find(position);
+  return it == data.end() ? 0 : it->second->version;
+}
+
+bool ChunkDataManager::TerrainReadyFor(Vec2i position) const {
+  for (const Vec2i q : Footprint(position)) {
+    if (data.contains(q)) continue;
+    const auto it = pending_.find(q);
+    if (it == pending_.end() || !it->second.ready()) return false;
+  }
+  return true;
+}
+
+void ChunkDataManager::RequestTerrain(Vec2i position) {
+  for (const Vec2i q : Footprint(position)) {
+    if (data.contains(q) || pending_.contains(q)) continue;
+    pending_.emplace(q, jobs_->Submit([q](unsigned) {
+      auto blocks = std::make_unique_for_overwrite<BlockArray>();
+      GenerateTerrain(q, *blocks);
+      return blocks;
+    }));
+  }
+}
 
 ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
   if (const auto it = data.find(position); it != data.end()) return *it->second;
   auto chunk = std::make_unique<ChunkData>(position, worldSeed_);
-  if (const auto generated = pregenerated_.find(position); generated != pregenerated_.end()) {
-    chunk->LoadTerrain(std::move(generated->second));
-    pregenerated_.erase(generated);
+  if (const auto generated = pending_.find(position); generated != pending_.end()) {
+    JobHandle<std::unique_ptr<BlockArray>> job = std::move(generated->second);
+    pending_.erase(generated);
+    chunk->LoadTerrain(job.Take());
   } else {
     chunk->LoadTerrain();
   }
+  Stamp(*chunk);
   ChunkData& created = *chunk;
   data.emplace(position, std::move(chunk));
   return created;
@@ -137,38 +128,23 @@ bool ChunkDataManager::Load(Vec2i position) {
     heldBefore[i] = it != data.end() && it->second->references.contains(position);
   }
   try {
-    PregenerateTerrain(position);
+    // What is still missing is generated on the workers while this thread creates the
+    // chunk data in order, taking over whatever no worker has started.
+    RequestTerrain(position);
     bool ready = true;
     for (const Vec2i q : Square(position)) ready = LoadCompletely(q, position).chunkReady && ready;
-    pregenerated_.clear();
     // Checked when this load added references; a repeated Load of a held position adds none.
     assert((std::all_of(heldBefore.begin(), heldBefore.end(), [](bool held) { return held; }) ||
             FootprintAgrees(data, position, true)) &&
            "a loaded position must reference its whole footprint");
     return ready;
   } catch (...) {
-    pregenerated_.clear();
     loadQueue.resize(queuedBefore);
     for (size_t i = 0; i < footprint.size(); ++i) {
       if (!heldBefore[i]) RemoveReference(footprint[i], position);
     }
     throw;
   }
-}
-
-void ChunkDataManager::PregenerateTerrain(Vec2i position) {
-  std::vector<Vec2i> missing;
-  for (const Vec2i q : Footprint(position)) {
-    if (!data.contains(q)) missing.push_back(q);
-  }
-  // One chunk is not worth a thread; the ordinary path generates it in place.
-  if (missing.size() < 2) return;
-  std::vector<std::unique_ptr<BlockArray>> blocks(missing.size());
-  ParallelFor(missing.size(), [&](size_t i) {
-    blocks[i] = std::make_unique_for_overwrite<BlockArray>();
-    GenerateTerrain(missing[i], *blocks[i]);
-  });
-  for (size_t i = 0; i < missing.size(); ++i) pregenerated_.emplace(missing[i], std::move(blocks[i]));
 }
 
 void ChunkDataManager::Update() {
@@ -187,7 +163,10 @@ void ChunkDataManager::Update() {
     ChunkData* left = find(q + nLeft);
     ChunkData* back = find(q + nBack);
     ChunkData* right = find(q + nRight);
-    if (chunk.terrainReady && front && left && back && right) chunk.StartDetailsLoading(front, left, back, right);
+    if (chunk.terrainReady && front && left && back && right) {
+      chunk.StartDetailsLoading(front, left, back, right);
+      Stamp(chunk);
+    }
   }
 }
 
@@ -254,6 +233,7 @@ void ChunkDataManager::Modify(Vec2i chunk, int x, int y, int z, BlockId blockTyp
   // Looked up first: an id outside the catalogue then fails before anything changes.
   const uint8_t level = BlockTypes::lightLevel.at(blockType);
   target.Modify(x, y, z, blockType);
+  Stamp(target);
   target.isDirty = true;
   const Vec3i cell(x, y, z);
   if (level != 0) {

@@ -9,13 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/jobs.h"
 #include "world/chunk_data.h"
 
 namespace oak {
 
 class ChunkDataManager {
  public:
-  explicit ChunkDataManager(int32_t worldSeed);
+  // Terrain is generated on `jobs`' workers; without a job system it is all made inline.
+  explicit ChunkDataManager(int32_t worldSeed, JobSystem* jobs = nullptr);
+  ~ChunkDataManager();
 
   // Loads details of queued positions whose four neighbours have terrain (walks the queue
   // backwards) and drops positions that became ready in an earlier Update.
@@ -28,6 +31,27 @@ class ChunkDataManager {
   BlockId GetBlock(Vec2i chunk, int x, int y, int z) const;
   void Modify(Vec2i chunk, int x, int y, int z, BlockId blockType);
   int32_t GetChunksInMemoryCount() const { return int32_t(data.size()); }
+
+  // Starts generating, on the workers, the terrain of every chunk of position's 21-chunk
+  // footprint that neither exists nor is already on its way; Load then adopts it. Nothing
+  // observable changes: the chunk data, its plan, its change-file read and their log
+  // lines are still made by Load, in its order.
+  void RequestTerrain(Vec2i position);
+  // Drops terrain on its way for chunks that `wanted` no longer asks for.
+  template <typename Wanted>
+  void DropTerrainRequests(const Wanted& wanted) {
+    std::erase_if(pending_, [&wanted](const auto& entry) { return !wanted(entry.first); });
+  }
+  size_t PendingTerrainCount() const { return pending_.size(); }
+  // True when Load(position) would create no chunk data from terrain not yet made: every
+  // chunk of the footprint exists or its terrain is finished.
+  bool TerrainReadyFor(Vec2i position) const;
+
+  // Every change of a chunk data's blocks, highest-block map or light sources gives it a
+  // new version, never one it or any other chunk data had before, so a mesh made from
+  // copies can tell whether they are still current.
+  uint64_t VersionOf(Vec2i position) const;
+  JobSystem& jobs() { return *jobs_; }
 
   // Saves every dirty chunk's change list without dropping anything (scene end, quit,
   // the app sent to the background). Dirty chunks are written again at their unload.
@@ -51,12 +75,14 @@ class ChunkDataManager {
   ChunkData& OpenOrCreateChunkData(Vec2i position);
   void RemoveReferenceInNeighbors(Vec2i position, Vec2i reference);
   void RemoveReference(Vec2i position, Vec2i reference);
-  // Generates on worker threads the terrain of every chunk that Load(position) is about to
-  // create; OpenOrCreateChunkData then takes the blocks from pregenerated_ in its own order.
-  void PregenerateTerrain(Vec2i position);
+  void Stamp(ChunkData& chunk) { chunk.version = ++lastVersion_; }
 
   int32_t worldSeed_;
-  std::unordered_map<Vec2i, std::unique_ptr<BlockArray>> pregenerated_;
+  std::unique_ptr<JobSystem> ownJobs_;  // the inline pool when none was given
+  JobSystem* jobs_;
+  uint64_t lastVersion_ = 0;
+  // Declared last so that it goes first: no terrain job outlives the manager.
+  std::unordered_map<Vec2i, JobHandle<std::unique_ptr<BlockArray>>> pending_;
 };
 
 }  // namespace oak

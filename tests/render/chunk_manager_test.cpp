@@ -1,6 +1,9 @@
 #include "render/chunk_manager.h"
 
 #include <filesystem>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <set>
 
 #include <unistd.h>
@@ -41,7 +44,7 @@ class CameraRig : public Behaviour {
 
 class ChunkManagerTest : public ::testing::Test {
  protected:
-  void Start(int distance, bool startup = true, glm::vec3 position = {0.0f, 80.0f, 0.0f}) {
+  void Start(int distance, bool startup = true, glm::vec3 position = {0.0f, 80.0f, 0.0f}, JobSystem* jobs = nullptr) {
     BlockTypes::Initialize();
     Structure::Initialize();
     SetNoiseSeed(kSeed);
@@ -52,6 +55,7 @@ class ChunkManagerTest : public ::testing::Test {
       rig->manager = manager;
       rig->position = position;
       manager->isInStartup = startup;
+      manager->jobs = jobs;
       manager->Initialize(distance, 8, &mapper, kSeed);
     });
     driver->LoadScene("Game");
@@ -220,6 +224,51 @@ TEST_F(ChunkManagerTest, RebuildsGoFirstAndBlockFurtherChanges) {
     }
   driver->Step(2);
   EXPECT_NE(Active(), before);  // streaming resumes towards the moved camera
+}
+
+// Meshes made on a worker from data that changed before they were adopted are built
+// again: every chunk ends with the mesh a build from the current data gives.
+TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
+  JobSystem jobs(1);
+  Start(4, false, {0.0f, 80.0f, 0.0f}, &jobs);
+  // The worker's pace depends on the machine: wait for the chunks themselves.
+  const auto built = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int dx = -1; dx <= 2; ++dx)
+      for (int dz = -1; dz <= 1; ++dz)
+        if (!manager->chunkMap.contains({dx, dz})) return false;
+    return true;
+  };
+  ASSERT_TRUE(driver->StepUntil(built, 20000));
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  auto blocker = jobs.Submit([gate](unsigned) {
+    gate.wait();
+    return 0;
+  }, JobPriority::Urgent);
+  const int y = TopSolid({0, 0}, 15, 4);
+  ASSERT_TRUE(manager->Modify({0, 0}, 15, y, 4, B::AIR));
+  // The nine meshes are being made from copies; their neighbour changes meanwhile.
+  manager->chunkDataManager->Modify({1, 0}, 0, TopSolid({1, 0}, 0, 4) + 1, 4, B::GLOWSTONE);
+  driver->Step(3);
+  open.set_value();
+  blocker.Take();
+  ASSERT_TRUE(driver->StepUntil([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return manager->modifiedRebuildQueue.empty();
+  }, 20000));
+  Chunk fresh;
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dz = -1; dz <= 1; ++dz) {
+      const Chunk& built = *manager->chunkMap.at({dx, dz});
+      fresh.position = {dx, dz};
+      fresh.Build(*manager->chunkDataManager, mapper);
+      EXPECT_TRUE(built.mesh.positions == fresh.mesh.positions && built.mesh.colors.size() == fresh.mesh.colors.size() &&
+                  std::equal(built.mesh.colors.begin(), built.mesh.colors.end(), fresh.mesh.colors.begin(),
+                             [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }))
+          << dx << " " << dz;
+    }
+  }
 }
 
 TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild) {

@@ -157,17 +157,20 @@ TEST_F(ChunkBuildTest, FacesBetweenNeighboursAcrossChunkBorders) {
   }
 }
 
+// The builder's buffers keep their capacity for the next build; the kept mesh holds none.
 TEST_F(ChunkBuildTest, RebuildReplacesTheMeshAndReusesTheBuffers) {
   world.Ground(40);
   const ChunkMesh first = Build();
-  const size_t capacity = chunk.mesh.positions.capacity();
   const uint64_t version = chunk.meshVersion;
   Build();
   EXPECT_EQ(chunk.mesh.positions, first.positions);
   EXPECT_EQ(chunk.mesh.indices, first.indices);
   EXPECT_GT(chunk.meshVersion, version);
-  EXPECT_TRUE(chunk.vertices.empty());
-  EXPECT_GE(chunk.vertices.capacity() + chunk.mesh.positions.capacity(), capacity);
+  ASSERT_TRUE(chunk.builder);
+  EXPECT_TRUE(chunk.builder->vertices.empty());
+  EXPECT_GE(chunk.builder->vertices.capacity(), first.positions.size());
+  EXPECT_EQ(chunk.mesh.positions.capacity(), chunk.mesh.positions.size());
+  EXPECT_EQ(chunk.mesh.indices.capacity(), chunk.mesh.indices.size());
   chunk.Unload();
   EXPECT_TRUE(chunk.mesh.empty());
   EXPECT_FALSE(chunk.active);

@@ -35,6 +35,7 @@ namespace audio { class AudioDevice; }
 namespace physics { class PhysicsWorld; }
 namespace ui { class UiLayer; }
 class Services;
+class JobSystem;
 
 // The devices the app opened. Any of them may be null (headless runs, tests); game
 // code that needs one checks for it.
@@ -44,6 +45,7 @@ struct Devices {
   physics::PhysicsWorld* physics = nullptr;
   ui::UiLayer* ui = nullptr;
   Services* services = nullptr;
+  JobSystem* jobs = nullptr;  // worker threads; null runs chunk work inline
 };
 
 struct FrameTime {

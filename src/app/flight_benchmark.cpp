@@ -1,0 +1,109 @@
+#include "app/flight_benchmark.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <tuple>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "render/chunk_manager.h"
+
+namespace oak {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kSlowFrameMs = 16.7;
+
+// VmRSS and VmHWM of this process, in KiB.
+std::pair<int64_t, int64_t> ResidentMemory() {
+  std::ifstream status("/proc/self/status");
+  int64_t rss = 0, peak = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::stoll(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stoll(line.substr(6));
+  }
+  return {rss, peak};
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t index = size_t(std::ceil(p * double(values.size()))) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+}  // namespace
+
+double FlightBenchmark::BuiltShare(const ChunkManager& chunks) {
+  // The same test as the streaming task's, for the camera it was last given.
+  const glm::vec3 camera = chunks.cameraPosition;
+  const Vec2i centre = ChunkManager::CameraChunk(camera);
+  glm::vec3 forward(chunks.cameraForward.x, 0.0f, chunks.cameraForward.z);
+  const float length = glm::length(forward);
+  forward = length > 0.00001f ? forward / length : glm::vec3(0.0f);
+  const int r = chunks.renderDistance;
+  int asked = 0, built = 0;
+  for (int i = 0; i < 2 * r; ++i) {
+    for (int j = 0; j < 2 * r; ++j) {
+      const Vec2i p(centre.x - r + j, centre.y - r + i);
+      const glm::vec3 v = glm::vec3(16.0f * float(p.x), 0.0f, 16.0f * float(p.y)) - glm::vec3(camera.x, 0.0f, camera.z);
+      const float d = glm::length(v);
+      const float lengths = d * glm::length(forward);
+      const float angle =
+          lengths < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(v, forward) / lengths, -1.0f, 1.0f)));
+      if (!(d < 48.0f || (d < 16.0f * float(r) && angle < 70.0f))) continue;
+      ++asked;
+      if (const auto it = chunks.chunkMap.find(p); it != chunks.chunkMap.end() && it->second->active) ++built;
+    }
+  }
+  return asked == 0 ? 100.0 : 100.0 * built / asked;
+}
+
+bool FlightBenchmark::AfterFrame(double frameSeconds, glm::vec3& camera, const ChunkManager* chunks, bool startupOver) {
+  if (!startupOver || !chunks) return true;
+  if (!startupSeen_) {
+    startupSeen_ = true;
+    figures_.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sceneStart_).count();
+    return true;
+  }
+  const int64_t flightFrames = int64_t(std::llround(double(seconds_) / kFrameSeconds));
+  if (frames_ < flightFrames) {
+    figures_.frameMs.push_back(frameSeconds * 1000.0);
+    ++frames_;
+    if (frames_ % 60 == 0) figures_.builtPerSecond.push_back(BuiltShare(*chunks));
+    camera.z += float(double(speed_) * kFrameSeconds);
+    return true;
+  }
+  ++settleFrames_;
+  const bool settled = BuiltShare(*chunks) >= 100.0;
+  if (!settled && double(settleFrames_) * kFrameSeconds < kSettleLimit) return true;
+  if (settled) figures_.settleSeconds = double(settleFrames_) * kFrameSeconds;
+  std::tie(figures_.residentKiB, figures_.peakResidentKiB) = ResidentMemory();
+  figures_.builtChunks = chunks->activeChunks.size();
+  figures_.chunkData = chunks->chunkDataManager->GetChunksInMemoryCount();
+  return false;
+}
+
+std::string FlightBenchmark::Report(unsigned workers) const {
+  const auto& ms = figures_.frameMs;
+  const auto slow = std::count_if(ms.begin(), ms.end(), [](double t) { return t > kSlowFrameMs; });
+  std::string out = fmt::format("flight {} blocks/s for {} s, {} worker threads, start-up {:.3f} s\n", speed_, seconds_,
+                                workers, figures_.startupSeconds);
+  out += fmt::format("frames {}: p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, {} over 16.7 ms\n", ms.size(),
+                     Percentile(ms, 0.50), Percentile(ms, 0.99), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
+                     slow);
+  out += "built each second (% of the square asked for):";
+  for (const double share : figures_.builtPerSecond) out += fmt::format(" {:.0f}", share);
+  out += "\n";
+  out += figures_.settleSeconds >= 0 ? fmt::format("after the stop, all built in {:.2f} s\n", figures_.settleSeconds)
+                                     : fmt::format("after the stop, not all built within {:.0f} s\n", kSettleLimit);
+  out += fmt::format("resident memory {} KiB (peak {} KiB), {} chunks built, {} chunk data\n", figures_.residentKiB,
+                     figures_.peakResidentKiB, figures_.builtChunks, figures_.chunkData);
+  return out;
+}
+
+}  // namespace oak

@@ -37,7 +37,7 @@ std::array<Vec2i, 21> Footprint(Vec2i p) {
 }
 
 // Threads that terrain generation may use at once, the calling thread included.
-constexpr unsigned kMaxTerrainThreads = 6;
+[[maybe_unused]] constexpr unsigned kMaxTerrainThreads = 6;
 
 // Runs work(i) for i in [0, count) on the calling thread and a few workers, and returns
 // when all are done; the first exception any of them threw is raised here.
@@ -56,6 +56,10 @@ void ParallelFor(size_t count, const Work& work) {
       }
     }
   };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without cross-origin isolation has no threads: everything runs here, in order.
+  drain();
+#else
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::min<size_t>({count, hardware, kMaxTerrainThreads});
   {
@@ -70,6 +74,7 @@ void ParallelFor(size_t count, const Work& work) {
     }
     drain();
   }
+#endif
   if (error) std::rethrow_exception(error);
 }
 

@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 ASAN_GAME_BUILD ?= build-asan-game
 SOAK_MINUTES ?= 20
 
-.PHONY: all setup configure build run test test-asan bench clean fuzz fuzz-build test-asan-game soak
+.PHONY: all setup configure build run test test-asan bench clean fuzz fuzz-build test-asan-game soak web serve-web
 
 all: build
 
@@ -72,8 +72,19 @@ soak: build
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
 	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
 
+# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: setup
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target oakstone
+
+serve-web: web
+	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
+
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(WEB_BUILD)

@@ -4,16 +4,17 @@
 target_sources(oakstone PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web_loop.cpp)
 set_target_properties(oakstone PROPERTIES SUFFIX ".js")
 
-find_program(OAK_PYFTSUBSET pyftsubset REQUIRED)
+# Debian's python3-fonttools belongs to Debian's own Python, whatever else is on the PATH.
+set(OAK_FONT_SUBSET /usr/bin/python3 -m fontTools.subset)
 set(oak_fonts ${CMAKE_BINARY_DIR}/web-fonts)
 set(oak_latin_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(oak_cjk_font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 # The same code points the UI bakes: its Latin ranges, and the privacy panel's heading.
 add_custom_command(OUTPUT ${oak_fonts}/DejaVuSans.ttf ${oak_fonts}/wqy-microhei.ttc
   COMMAND ${CMAKE_COMMAND} -E make_directory ${oak_fonts}
-  COMMAND ${OAK_PYFTSUBSET} ${oak_latin_font} --unicodes=U+0020-024F,U+2000-206F,U+2190-21FF
+  COMMAND ${OAK_FONT_SUBSET} ${oak_latin_font} --unicodes=U+0020-024F,U+2000-206F,U+2190-21FF
           --output-file=${oak_fonts}/DejaVuSans.ttf
-  COMMAND ${OAK_PYFTSUBSET} ${oak_cjk_font} --font-number=0 --text=隐私政策
+  COMMAND ${OAK_FONT_SUBSET} ${oak_cjk_font} --font-number=0 --text=隐私政策
           --output-file=${oak_fonts}/wqy-microhei.ttc
   DEPENDS ${oak_latin_font} ${oak_cjk_font}
   COMMENT "Cutting the UI fonts to the glyphs the game uses")

@@ -10,6 +10,9 @@
 #include <SDL.h>
 
 #include "app/options.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_loop.h"
+#endif
 #include "app/scenes.h"
 #include "screens/agreement_form.h"
 #include "app/test_script.h"
@@ -112,9 +115,11 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
   const auto counting = [&options] {
     return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
   };
-  for (int64_t frame = 0;;) {
-    if (devices.window && !devices.window->PollEvents(engine.input())) break;
-    if (gStopSignal) break;
+  int64_t frame = 0;
+  // One frame; false once the loop should end.
+  const auto step = [&]() -> bool {
+    if (devices.window && !devices.window->PollEvents(engine.input())) return false;
+    if (gStopSignal) return false;
     const auto now = std::chrono::steady_clock::now();
     float dt = std::min(std::chrono::duration<float>(now - previous).count(), kMaxFrameTime);
     previous = now;
@@ -129,8 +134,14 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
       devices.window->ApplyCursor(engine.input());
       devices.window->Swap();
     }
-    if (engine.quitRequested() || frame == lastFrame) break;
+    return !engine.quitRequested() && frame != lastFrame;
+  };
+#ifdef __EMSCRIPTEN__
+  oak::RunBrowserLoop(step);
+#else
+  while (step()) {
   }
+#endif
 }
 
 int Run(oak::AppOptions& options) {

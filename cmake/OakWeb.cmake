@@ -31,29 +31,54 @@ if(NOT OAK_WITH_DEVICES)
   return()
 endif()
 
-# Device libraries: SDL2, libogg and libvorbis built by scripts/setup-web, Dear ImGui
-# compiled here from its source, WebGL 2 and OpenAL from Emscripten itself.
+# Device libraries: SDL2, Dear ImGui, libogg and libvorbis compiled here from the Debian
+# sources scripts/setup-web fetched; WebGL 2 and OpenAL from Emscripten itself.
 set(OAK_WEB_CACHE "$ENV{HOME}/.cache/oakstone" CACHE PATH "scripts/setup-web's cache folder")
 if(DEFINED ENV{OAK_CACHE})
   set(OAK_WEB_CACHE "$ENV{OAK_CACHE}" CACHE PATH "" FORCE)
 endif()
-set(OAK_WEB_DEPS ${OAK_WEB_CACHE}/web-deps)
 set(OAK_IMGUI_SOURCE ${OAK_WEB_CACHE}/sources/imgui-1.86+ds)
-foreach(needed ${OAK_WEB_DEPS}/lib/libSDL2.a ${OAK_WEB_DEPS}/lib/libvorbisfile.a ${OAK_IMGUI_SOURCE}/imgui.cpp)
+foreach(needed ${OAK_IMGUI_SOURCE}/imgui.cpp ${OAK_WEB_CACHE}/sources/libsdl2-2.26.5+dfsg
+               ${OAK_WEB_CACHE}/sources/libogg-1.3.5 ${OAK_WEB_CACHE}/sources/libvorbis-1.3.7)
   if(NOT EXISTS ${needed})
-    message(FATAL_ERROR "${needed} is missing: run scripts/setup (it builds the browser's libraries once)")
+    message(FATAL_ERROR "${needed} is missing: run scripts/setup (it fetches the browser's library sources once)")
   endif()
 endforeach()
 
+# SDL2 ships its configuration for Emscripten (SDL_config_emscripten.h), so its sources are
+# compiled here directly: SDL's own configure step runs hundreds of checks, each a full
+# Emscripten link. The folders are those that configuration enables.
+set(oak_sdl ${OAK_WEB_CACHE}/sources/libsdl2-2.26.5+dfsg)
+set(oak_sdl_sources)
+foreach(dir . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
+            filesystem/emscripten haptic haptic/dummy hidapi joystick joystick/emscripten joystick/virtual libm
+            loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
+            render/software render/opengles2 sensor sensor/dummy stdlib thread thread/generic timer timer/unix
+            video video/emscripten video/yuv2rgb)
+  file(GLOB found ${oak_sdl}/src/${dir}/*.c)
+  list(APPEND oak_sdl_sources ${found})
+endforeach()
+add_library(oak_sdl2 STATIC ${oak_sdl_sources})
 # Plain -I, not -isystem: Emscripten puts its own old SDL headers among the system folders.
-add_library(SDL2::SDL2 INTERFACE IMPORTED)
-target_include_directories(SDL2::SDL2 INTERFACE ${OAK_WEB_DEPS}/include/SDL2)
-target_link_libraries(SDL2::SDL2 INTERFACE ${OAK_WEB_DEPS}/lib/libSDL2.a)
+target_include_directories(oak_sdl2 PUBLIC ${oak_sdl}/include)
+target_include_directories(oak_sdl2 PRIVATE ${oak_sdl}/src ${oak_sdl}/src/video/khronos)
+target_compile_options(oak_sdl2 PRIVATE -w)
+add_library(SDL2::SDL2 ALIAS oak_sdl2)
 
-add_library(PkgConfig::VORBISFILE INTERFACE IMPORTED)
-target_include_directories(PkgConfig::VORBISFILE INTERFACE ${OAK_WEB_DEPS}/include)
-target_link_libraries(PkgConfig::VORBISFILE INTERFACE
-  ${OAK_WEB_DEPS}/lib/libvorbisfile.a ${OAK_WEB_DEPS}/lib/libvorbis.a ${OAK_WEB_DEPS}/lib/libogg.a)
+# libogg and libvorbis are plain C with no configure-time choices but libogg's integer
+# types, so they are compiled here rather than through their own slow configure steps.
+set(oak_ogg ${OAK_WEB_CACHE}/sources/libogg-1.3.5)
+set(oak_vorbis ${OAK_WEB_CACHE}/sources/libvorbis-1.3.7)
+add_library(oak_ogg_vorbis STATIC ${oak_ogg}/src/bitwise.c ${oak_ogg}/src/framing.c)
+foreach(file mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1 floor0 res0 mapping0
+             registry codebook sharedbook lookup bitrate vorbisfile)
+  target_sources(oak_ogg_vorbis PRIVATE ${oak_vorbis}/lib/${file}.c)
+endforeach()
+target_include_directories(oak_ogg_vorbis SYSTEM PUBLIC ${PROJECT_SOURCE_DIR}/cmake/web-include/ogg-config
+                           ${oak_ogg}/include ${oak_vorbis}/include)
+target_include_directories(oak_ogg_vorbis PRIVATE ${oak_vorbis}/lib)
+target_compile_options(oak_ogg_vorbis PRIVATE -w)
+add_library(PkgConfig::VORBISFILE ALIAS oak_ogg_vorbis)
 
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 target_link_libraries(OpenAL::OpenAL INTERFACE openal)

@@ -15,8 +15,8 @@ for tool in emcmake node chromium; do
     exit $skip
   fi
 done
-if [[ ! -f "$playwright/package.json" || ! -f "$cache/web-deps/lib/libSDL2.a" ]]; then
-  echo "SKIP: the browser build's libraries are missing (scripts/setup builds them into $cache)"
+if [[ ! -f "$playwright/package.json" || ! -d "$cache/sources/libsdl2-2.26.5+dfsg" ]]; then
+  echo "SKIP: the browser build's library sources are missing (scripts/setup fetches them into $cache)"
   exit $skip
 fi
 export NODE_PATH=/usr/share/nodejs

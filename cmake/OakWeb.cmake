@@ -3,6 +3,9 @@
 # headers would shadow the wasm C library. So each library's folder is linked into a staging
 # folder that holds nothing else.
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web-include)
+# Emscripten ignores C++ exceptions unless asked; the code reports errors by throwing them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine
   "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web-include/oak_libcxx_compat.h")
 

@@ -21,10 +21,12 @@ add_custom_command(OUTPUT ${oak_fonts}/DejaVuSans.ttf ${oak_fonts}/wqy-microhei.
 add_custom_target(oak_web_fonts DEPENDS ${oak_fonts}/DejaVuSans.ttf ${oak_fonts}/wqy-microhei.ttc)
 add_dependencies(oakstone oak_web_fonts)
 
+# htons and friends are listed because this Emscripten's socket emulation needs them but
+# does not pull them in itself when the exports are named.
 target_link_options(oakstone PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_oak_web_background -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -sEXPORTED_FUNCTIONS=_main,_oak_web_background,_htons,_ntohs,_htonl -sEXPORTED_RUNTIME_METHODS=ccall,FS
   --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${oak_fonts}/DejaVuSans.ttf@${oak_latin_font}"

@@ -1,7 +1,8 @@
 // Runs inside the game's script before main(): mounts the browser's storage at the data
 // folder and holds main() back until the saved files have been read from it.
 var oakDataDir = '/oakstone';
-Module['arguments'] = Module['arguments'] || ['--data-dir', oakDataDir, '--log-level', 'debug'];
+// WebGL 2 is OpenGL ES 3.0: the game takes its --gles path.
+Module['arguments'] = Module['arguments'] || ['--gles', '--data-dir', oakDataDir, '--log-level', 'debug'];
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   // The game asks for a display before it opens its window; the canvas is the display.

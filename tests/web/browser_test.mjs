@@ -25,7 +25,10 @@ function watch(page) {
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
 }
 function failOnErrors() {
-  if (consoleErrors.length) throw new Error('console errors:\n  ' + consoleErrors.join('\n  '));
+  if (consoleErrors.length) {
+    throw new Error('console errors:\n  ' + consoleErrors.join('\n  ') + '\nlast log lines:\n  ' +
+                    logLines.slice(-15).join('\n  '));
+  }
 }
 
 // Waits for a log line holding `text`, counting from line `from`.

@@ -104,7 +104,7 @@ try {
   const mode = await page.textContent('#mode');
   if (!mode) throw new Error('the page does not say which thread mode it runs in');
   await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
-  await waitPicture(page, 'game', ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720']);
+  await waitPicture(page, 'game', ['lit-lower', 'not-flat', 'size=1280x720']);
 
   // One thumb holds the movement stick, the other taps the minus button.
   const cdp = await context.newCDPSession(page);

@@ -13,7 +13,7 @@ SOAK_MINUTES ?= 20
 PREFIX ?= /usr/local
 
 .PHONY: all setup configure build run install test test-asan test-tsan bench clean fuzz fuzz-build test-asan-game soak \
-  arm64 format format-check tidy
+  arm64 format format-check tidy web web-setup serve-web test-web
 
 all: build
 
@@ -88,6 +88,26 @@ soak: build
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
 	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
 
+# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web-setup:
+	@bash scripts/setup --web
+
+web: web-setup
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target oakstone
+
+serve-web: web
+	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
+
+# The browser's checks: the world tool built as WebAssembly gives the native bytes.
+test-web: web-setup
+	cmake --preset default -B $(BUILD) -DOAK_WEB_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target oakstone-world
+	cd $(BUILD) && ctest --output-on-failure -R wasm_worlds_identical
+
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done
 
@@ -115,4 +135,4 @@ tidy: setup
 	$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools|bench|fuzz)/'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(ARM64_BUILD) $(TIDY_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(ASAN_GAME_BUILD) $(ARM64_BUILD) $(TIDY_BUILD) $(WEB_BUILD)

@@ -14,6 +14,9 @@
 
 #include "app/flight_benchmark.h"
 #include "app/options.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_loop.h"
+#endif
 #include "app/scenes.h"
 #include "screens/agreement_form.h"
 #include "app/test_script.h"
@@ -180,9 +183,11 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     return !options.afterStartup || (oak::GameManager::instance && !oak::GameManager::instance->isInStartup);
   };
   std::vector<float> frameTimes;  // whole frames after start-up, swap included, in seconds
-  for (int64_t frame = 0;;) {
-    if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) break;
-    if (gStopSignal) break;
+  int64_t frame = 0;
+  // One frame; false once the loop should end.
+  const auto step = [&]() -> bool {
+    if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) return false;
+    if (gStopSignal) return false;
     if (devices.window) FollowDisplaySettings(engine, *devices.window);
     const auto now = std::chrono::steady_clock::now();
     const float elapsed = std::chrono::duration<float>(now - previous).count();
@@ -196,7 +201,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     if (script) script->AfterFrame();
     if (benchmark) {
       if (!StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
-        break;
+        return false;
       // Flight frames last 1/60 s of wall time as in a window, so the workers get the
       // time between frames that they would have when playing.
       if (oak::GameManager::instance && !oak::GameManager::instance->isInStartup)
@@ -209,8 +214,14 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
       devices.window->ApplyCursor(engine.input());
       devices.window->Swap();
     }
-    if (frame == lastFrame || (engine.quitRequested() && ReadyToQuit(engine, devices))) break;
+    return !(frame == lastFrame || (engine.quitRequested() && ReadyToQuit(engine, devices)));
+  };
+#ifdef __EMSCRIPTEN__
+  oak::RunBrowserLoop(step);
+#else
+  while (step()) {
   }
+#endif
   LogFrameTimes(frameTimes);
 }
 

@@ -16,6 +16,10 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace oak {
 namespace {
 
@@ -64,6 +68,11 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     ::unlink(temp.c_str());
     Fail(path, "rename failed", error);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the file lives in memory until the page copies it to IndexedDB; the page
+  // batches these notices into one copy soon after.
+  EM_ASM(if (Module.oakFileWritten) Module.oakFileWritten(););
+#endif
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -1,0 +1,40 @@
+# The browser build of the oakstone program: the page's script and wasm, and one package of
+# the assets and of the two fonts cut down to the glyphs the game draws. Included from
+# src/app/CMakeLists.txt.
+target_sources(oakstone PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web_loop.cpp)
+set_target_properties(oakstone PROPERTIES SUFFIX ".js")
+
+# Debian's python3-fonttools belongs to Debian's own Python, whatever else is on the PATH.
+set(OAK_FONT_SUBSET /usr/bin/python3 -m fontTools.subset)
+set(oak_fonts ${CMAKE_BINARY_DIR}/web-fonts)
+set(oak_latin_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(oak_cjk_font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+# The same code points the UI bakes: its Latin ranges, and the privacy panel's heading.
+add_custom_command(OUTPUT ${oak_fonts}/DejaVuSans.ttf ${oak_fonts}/wqy-microhei.ttc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${oak_fonts}
+  COMMAND ${OAK_FONT_SUBSET} ${oak_latin_font} --unicodes=U+0020-024F,U+2000-206F,U+2190-21FF
+          --output-file=${oak_fonts}/DejaVuSans.ttf
+  COMMAND ${OAK_FONT_SUBSET} ${oak_cjk_font} --font-number=0 --text=隐私政策
+          --output-file=${oak_fonts}/wqy-microhei.ttc
+  DEPENDS ${oak_latin_font} ${oak_cjk_font}
+  COMMENT "Cutting the UI fonts to the glyphs the game uses")
+add_custom_target(oak_web_fonts DEPENDS ${oak_fonts}/DejaVuSans.ttf ${oak_fonts}/wqy-microhei.ttc)
+add_dependencies(oakstone oak_web_fonts)
+
+# htons and friends are listed because this Emscripten's socket emulation needs them but
+# does not pull them in itself when the exports are named.
+target_link_options(oakstone PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_oak_web_background,_htons,_ntohs,_htonl -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${oak_fonts}/DejaVuSans.ttf@${oak_latin_font}"
+  "SHELL:--preload-file ${oak_fonts}/wqy-microhei.ttc@${oak_cjk_font}")
+set_property(TARGET oakstone APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js)
+
+# The page and its server script sit beside the program in the build folder.
+add_custom_command(TARGET oakstone POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:oakstone>/oakstone.js $<TARGET_FILE_DIR:oakstone>/oakstone.wasm
+          $<TARGET_FILE_DIR:oakstone>/oakstone.data ${CMAKE_BINARY_DIR}/)

@@ -1,0 +1,13 @@
+#pragma once
+// The browser drives the frame loop: it calls for a frame when it is about to paint, and a
+// program must return to it between frames. Browser build only.
+
+#include <functional>
+
+namespace oak {
+
+// Runs `frame` once per browser frame until it returns false, then tells the page that the
+// game ended. Never returns: the caller's locals stay alive for as long as the page does.
+[[noreturn]] void RunBrowserLoop(std::function<bool()> frame);
+
+}  // namespace oak

@@ -44,8 +44,9 @@ for c in "${cases[@]}"; do
   run_both_stdout "heights_$tag" heights "$seed" "$cx" "$cz"
   run_both "mesh_$tag" mesh "$seed" "$cx" "$cz"
 done
-# Far out, where the float coordinates keep no fraction and the lattice indices wrap often.
-for c in "99 1000000 -1000000" "-5 -67108864 67108863" "31 -300000 -7"; do
+# Far out, up to the world's border (the tool serves nothing beyond it), where the float
+# coordinates keep little fraction and the lattice indices wrap often.
+for c in "99 65535 -65536" "-5 -65536 65535" "31 -30000 -7"; do
   read -r seed cx cz <<<"$c"
   run_both "terrain_${seed}_${cx}_${cz}" chunk "$seed" "$cx" "$cz" --stage terrain
 done

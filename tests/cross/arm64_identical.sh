@@ -22,49 +22,14 @@ cmake --build "$build" --target oakstone-world >"$work/cross-build.log" 2>&1 || 
 arm="$build/tools/oakstone-world"
 echo "cross build took $(( $(date +%s) - start )) s"
 
-out="$work/out"
-rm -rf "$out" && mkdir -p "$out/native" "$out/arm"
-run_both() {  # name, then arguments; outputs go to --out FILE or stdout
-  local name=$1; shift
-  "$native" "$@" --out "$out/native/$name" >/dev/null
-  qemu-aarch64 "$arm" "$@" --out "$out/arm/$name" >/dev/null
-}
-run_both_stdout() {
-  local name=$1; shift
-  "$native" "$@" >"$out/native/$name"
-  qemu-aarch64 "$arm" "$@" >"$out/arm/$name"
-}
-
-cases=("0 0 0" "1 3 -2" "-1 -7 5" "12345 -2 7" "2147483647 100 -100" "-2147483648 -1 -1")
-for c in "${cases[@]}"; do
-  read -r seed cx cz <<<"$c"
-  tag="${seed}_${cx}_${cz}"
-  run_both "terrain_$tag" chunk "$seed" "$cx" "$cz" --stage terrain
-  run_both "details_$tag" chunk "$seed" "$cx" "$cz" --stage details
-  run_both_stdout "heights_$tag" heights "$seed" "$cx" "$cz"
-  run_both "mesh_$tag" mesh "$seed" "$cx" "$cz"
-done
+out="$work/out" label=ARM64
+other=(qemu-aarch64 "$arm")
+source "$(dirname "$0")/same_outputs.sh"
+run_common_cases
 # Far out, up to the world's border (the tool serves nothing beyond it), where the float
 # coordinates keep little fraction and the lattice indices wrap often.
 for c in "99 65535 -65536" "-5 -65536 65535" "31 -30000 -7"; do
   read -r seed cx cz <<<"$c"
   run_both "terrain_${seed}_${cx}_${cz}" chunk "$seed" "$cx" "$cz" --stage terrain
 done
-for n in 0 1 -3; do
-  run_both_stdout "noise_$n" noise3 "$n" 12 70 -40 0.1
-done
-
-failed=0
-for f in "$out/native"/*; do
-  name=$(basename "$f")
-  if ! cmp -s "$f" "$out/arm/$name"; then
-    echo "DIFFERENT: $name"
-    failed=1
-  fi
-done
-count=$(ls "$out/native" | wc -l)
-if [[ $failed -ne 0 ]]; then
-  echo "ARM64 output differs from the native build"
-  exit 1
-fi
-echo "ARM64 output identical for $count outputs; total $(( $(date +%s) - start )) s"
+report_outputs

@@ -25,43 +25,8 @@ cmake --build "$build" --target oakstone-world >"$work/wasm-build.log" 2>&1 || {
 wasm_tool="$build/tools/oakstone-world.js"
 echo "wasm build took $(( $(date +%s) - start )) s"
 
-out="$work/wasm-out"
-rm -rf "$out" && mkdir -p "$out/native" "$out/wasm"
-run_both() {  # name, then arguments; outputs go to --out FILE
-  local name=$1; shift
-  "$native" "$@" --out "$out/native/$name" >/dev/null
-  node "$wasm_tool" "$@" --out "$out/wasm/$name" >/dev/null
-}
-run_both_stdout() {
-  local name=$1; shift
-  "$native" "$@" >"$out/native/$name"
-  node "$wasm_tool" "$@" >"$out/wasm/$name"
-}
-
-cases=("0 0 0" "1 3 -2" "-1 -7 5" "12345 -2 7" "2147483647 100 -100" "-2147483648 -1 -1")
-for c in "${cases[@]}"; do
-  read -r seed cx cz <<<"$c"
-  tag="${seed}_${cx}_${cz}"
-  run_both "terrain_$tag" chunk "$seed" "$cx" "$cz" --stage terrain
-  run_both "details_$tag" chunk "$seed" "$cx" "$cz" --stage details
-  run_both_stdout "heights_$tag" heights "$seed" "$cx" "$cz"
-  run_both "mesh_$tag" mesh "$seed" "$cx" "$cz"
-done
-for n in 0 1 -3; do
-  run_both_stdout "noise_$n" noise3 "$n" 12 70 -40 0.1
-done
-
-failed=0
-for f in "$out/native"/*; do
-  name=$(basename "$f")
-  if ! cmp -s "$f" "$out/wasm/$name"; then
-    echo "DIFFERENT: $name"
-    failed=1
-  fi
-done
-count=$(ls "$out/native" | wc -l)
-if [[ $failed -ne 0 ]]; then
-  echo "WebAssembly output differs from the native build"
-  exit 1
-fi
-echo "WebAssembly output identical for $count outputs; total $(( $(date +%s) - start )) s"
+out="$work/wasm-out" label=WebAssembly
+other=(node "$wasm_tool")
+source "$(dirname "$0")/same_outputs.sh"
+run_common_cases
+report_outputs

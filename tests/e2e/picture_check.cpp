@@ -122,6 +122,35 @@ int ChannelDifference(const Image& a, const Image& b, int x, int y) {
   return std::max({d.r, d.g, d.b});
 }
 
+// Pixel differences between two pictures of one size: how many pixels differ by over 0, 1
+// and 32 in their largest channel, and the 8x8 block with the largest mean difference.
+struct Difference {
+  static constexpr int kBlock = 8;
+  long overZero = 0, overOne = 0, over32 = 0;
+  int worstMean = 0, worstX = 0, worstY = 0;
+};
+
+Difference Compare(const Image& image, const Image& other) {
+  constexpr int kBlock = Difference::kBlock;
+  Difference result;
+  int worstBlock = 0;
+  for (int by = 0; by + kBlock <= image.height; by += kBlock)
+    for (int bx = 0; bx + kBlock <= image.width; bx += kBlock) {
+      int sum = 0;
+      for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x) {
+          const int d = ChannelDifference(image, other, x, y);
+          sum += d;
+          result.overZero += d > 0 ? 1 : 0;
+          result.overOne += d > 1 ? 1 : 0;
+          result.over32 += d > 32 ? 1 : 0;
+        }
+      if (sum > worstBlock) worstBlock = sum, result.worstX = bx, result.worstY = by;
+    }
+  result.worstMean = worstBlock / (kBlock * kBlock);
+  return result;
+}
+
 // Two renderers draw the same frame with small differences along edges and in the
 // filtered textures; a missing or misplaced element shows as a dense block of
 // differences, which the per-block average catches even when it is small.
@@ -132,25 +161,11 @@ bool Matches(const Image& image, const std::string& file) {
                  other.width, other.height);
     return false;
   }
-  constexpr int kBlock = 8;
-  long differing = 0;
-  int worstBlock = 0, worstX = 0, worstY = 0;
-  for (int by = 0; by + kBlock <= image.height; by += kBlock)
-    for (int bx = 0; bx + kBlock <= image.width; bx += kBlock) {
-      int sum = 0;
-      for (int y = by; y < by + kBlock; ++y)
-        for (int x = bx; x < bx + kBlock; ++x) {
-          const int d = ChannelDifference(image, other, x, y);
-          sum += d;
-          differing += d > 32 ? 1 : 0;
-        }
-      if (sum > worstBlock) worstBlock = sum, worstX = bx, worstY = by;
-    }
+  const Difference d = Compare(image, other);
   const long pixels = long(image.width) * image.height;
-  const int worstMean = worstBlock / (kBlock * kBlock);
   std::fprintf(stderr, "matches: %ld of %ld pixels differ by over 32; worst 8x8 block at %d,%d differs by %d\n",
-               differing, pixels, worstX, worstY, worstMean);
-  return differing * 1000 <= pixels && worstMean <= 48;
+               d.over32, pixels, d.worstX, d.worstY, d.worstMean);
+  return d.over32 * 1000 <= pixels && d.worstMean <= 48;
 }
 
 // Pixels where two faces meet at exactly the same depth show whichever face was drawn
@@ -164,25 +179,11 @@ bool Same(const Image& image, const std::string& rule) {
   const Image other = oak::gfx::ReadPng(rule.substr(0, comma));
   if (other.width != image.width || other.height != image.height)
     throw std::invalid_argument("same: the pictures differ in size");
-  constexpr int kBlock = 8, kMaxBlockMean = 16;
-  long beyondOne = 0, differing = 0;
-  int worstBlock = 0, worstX = 0, worstY = 0;
-  for (int by = 0; by + kBlock <= image.height; by += kBlock)
-    for (int bx = 0; bx + kBlock <= image.width; bx += kBlock) {
-      int sum = 0;
-      for (int y = by; y < by + kBlock; ++y)
-        for (int x = bx; x < bx + kBlock; ++x) {
-          const int d = ChannelDifference(image, other, x, y);
-          sum += d;
-          differing += d > 0 ? 1 : 0;
-          beyondOne += d > 1 ? 1 : 0;
-        }
-      if (sum > worstBlock) worstBlock = sum, worstX = bx, worstY = by;
-    }
-  const int worstMean = worstBlock / (kBlock * kBlock);
+  constexpr int kMaxBlockMean = 16;
+  const Difference d = Compare(image, other);
   std::fprintf(stderr, "same: %ld pixels differ, %ld by more than 1; worst 8x8 block at %d,%d differs by %d\n",
-               differing, beyondOne, worstX, worstY, worstMean);
-  return beyondOne <= maxPixels && worstMean <= kMaxBlockMean;
+               d.overZero, d.overOne, d.worstX, d.worstY, d.worstMean);
+  return d.overOne <= maxPixels && d.worstMean <= kMaxBlockMean;
 }
 
 // A pixel rectangle and the percentage range a count over it must fall in.

@@ -24,7 +24,13 @@ namespace {
 
 int64_t ToUnixMs(fs::file_time_type time) {
   using namespace std::chrono;
+#ifdef __EMSCRIPTEN__
+  // The browser's library has no file_clock::to_sys; the two clocks' distance now serves.
+  const auto sys = system_clock::now() + duration_cast<system_clock::duration>(time - fs::file_time_type::clock::now());
+  return duration_cast<milliseconds>(sys.time_since_epoch()).count();
+#else
   return duration_cast<milliseconds>(file_clock::to_sys(time).time_since_epoch()).count();
+#endif
 }
 
 WorldEntry Describe(const fs::directory_entry& folder) {
@@ -72,7 +78,15 @@ fs::path ExistingWorld(const fs::path& dataDir, const std::string& name) {
 // rename(2) replaces an empty folder at the target; this never replaces anything.
 // Returns errno, 0 on success.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no renameat2, and the page's one thread is its only writer,
+  // so a look before the rename cannot be overtaken.
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(to, error))) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+#endif
 }
 
 }  // namespace

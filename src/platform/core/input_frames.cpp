@@ -23,6 +23,7 @@ size_t EventsForOneFrame(std::span<const InputTransition> events) {
   std::array<Seen, kMaxSeen> seen{};
   size_t seenCount = 0;
   bool keyPressed = false;
+  bool pointerPressed = false;
   const auto find = [&](InputTransition::Kind kind, int64_t code) -> Seen* {
     for (size_t i = 0; i < seenCount; ++i)
       if (seen[i].kind == kind && seen[i].code == code) return &seen[i];
@@ -52,10 +53,16 @@ size_t EventsForOneFrame(std::span<const InputTransition> events) {
       ++taken;
       continue;
     }
-    if (e.kind == Kind::Key && e.down && keyPressed) break;
+    // A press may move the keyboard focus (a click into another text field), and the
+    // interface moves it while it lays the frame out: keys typed after the click must come
+    // a frame later to reach the field the click chose, and keys typed before it the field
+    // that had the focus.
+    if (e.kind == Kind::Key && e.down && (keyPressed || pointerPressed)) break;
+    if (e.kind == Kind::Button && e.down && keyPressed) break;
     if (seenCount == kMaxSeen) break;
     seen[seenCount++] = Seen{e.kind, e.code, e.down, !e.down};
     keyPressed = keyPressed || (e.kind == Kind::Key && e.down);
+    pointerPressed = pointerPressed || (e.kind == Kind::Button && e.down);
     ++taken;
   }
   // The first event always fits: a frame never stays empty while events wait.

@@ -32,6 +32,9 @@ struct InputTransition {
 //   frame; a second press waits);
 // - one key goes down at most, so a chord keeps its modifier held in the frame of the key it
 //   modifies, and typed text follows its own key press;
+// - a key press and a button or finger press never share a frame: a click may move the
+//   focus, so what is typed after it reaches the field it chose, and what was typed before
+//   it the field that had the focus;
 // - a pointer that was pressed this frame does not move until the next one, so the press
 //   lands where it was made, not where the pointer went after it.
 size_t EventsForOneFrame(std::span<const InputTransition> events);

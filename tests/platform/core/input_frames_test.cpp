@@ -56,6 +56,10 @@ TEST(InputFrames, BurstsSpreadOverFramesInOrderWithoutLoss) {
       {"a press lands before the pointer moves on", {Press(kMouse), Move(kMouse), Move(kMouse), Lift(kMouse)}, {1, 3}},
       {"two fingers at once", {Press(kFinger), Press(kFinger + 1), Move(kFinger + 1)}, {2, 1}},
       {"a lift before a press of one finger", {Lift(kFinger), Press(kFinger)}, {1, 1}},
+      // The click moves the focus to another field: the typing after it goes there.
+      {"a click into a field, then typing", {Move(kMouse), Press(kMouse), Lift(kMouse), Down(kA), Text(), Up(kA)}, {3, 2, 1}},
+      {"typing, then a click elsewhere", {Down(kA), Text(), Press(kMouse), Lift(kMouse)}, {2, 2}},
+      {"a key released in the frame of a click", {Up(kA), Press(kMouse), Lift(kMouse), Up(kW)}, {4}},
       {"passive events never wait", {Text(), Text(), Down(kA), Text(), Text()}, {5}},
   };
   for (const Case& c : cases) EXPECT_EQ(Frames(c.events), c.frames) << c.name;

@@ -27,7 +27,15 @@ wait_still ground
 before_dig=$((($(stat -c %s "$wave") - header) / frame_bytes))
 tap 880 560   # minus: remove the block under the player
 wait_log "Playing sound of type"
-sleep 1.5
+# The writer adds samples as the mixer runs: wait until a second and a half has been
+# written after the removal, however slowly the machine runs the game.
+rate=$(soxi -r "$wave")
+deadline=$((SECONDS + 30))
+until (((($(stat -c %s "$wave") - header) / frame_bytes - before_dig) > rate * 3 / 2)); do
+  alive
+  ((SECONDS < deadline)) || fail "the wave output stopped growing after the removal"
+  sleep 0.1
+done
 stop_game
 
 soxi "$wave" | grep -q "Channels *: 2" || fail "the wave output is not the expected stereo file"

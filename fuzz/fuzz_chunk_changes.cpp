@@ -39,6 +39,7 @@ int ScanHighest(const oak::ChunkData& chunk, int x, int z) {
 // (details only read that they have terrain) and the chunk as it is without a change file,
 // whose highest-block map every column that no record touches must keep.
 struct Fixture {
+  const oak::SeededNoise noise{kSeed};
   fs::path folder;
   std::unique_ptr<oak::SaveDataManager> saves;
   oak::BlockArray terrain{};
@@ -51,8 +52,7 @@ struct Fixture {
     oak::Log::SetLevel(oak::LogLevel::Off);
     oak::BlockTypes::Initialize();
     oak::Structure::Initialize();
-    oak::SetNoiseSeed(kSeed);
-    oak::GenerateTerrain(kChunk, terrain);
+    oak::GenerateTerrain(kChunk, terrain, noise);
     // In memory where there is such a folder: every run writes and flushes the file twice.
     const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     folder = base / ("oak-fuzz-chunk-" + std::to_string(getpid()));
@@ -74,7 +74,7 @@ struct Fixture {
   }
 
   std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position) {
-    auto chunk = std::make_unique<oak::ChunkData>(position, kSeed);
+    auto chunk = std::make_unique<oak::ChunkData>(position, noise, saves.get());
     std::unique_ptr<oak::BlockArray> blocks = spareBlocks ? std::move(spareBlocks) : std::make_unique<oak::BlockArray>();
     *blocks = terrain;
     chunk->LoadTerrain(std::move(blocks));

@@ -18,7 +18,6 @@ constexpr Vec2i kFresh{0, 0};
 void SetUpWorld() {
   BlockTypes::Initialize();
   Structure::Initialize();
-  SetNoiseSeed(kSeed);
 }
 
 void BM_LoadFresh(benchmark::State& state) {
@@ -54,10 +53,11 @@ BENCHMARK(BM_UpdateAfterFreshLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadDetails(benchmark::State& state) {
   SetUpWorld();
+  const SeededNoise noise(kSeed);
   size_t structures = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto chunk = std::make_unique<ChunkData>(kFresh, kSeed);
+    auto chunk = std::make_unique<ChunkData>(kFresh, noise);
     chunk->LoadTerrain();
     structures = chunk->structures.size();
     state.ResumeTiming();

@@ -42,7 +42,6 @@ struct Square {
     Log::SetLevel(LogLevel::Warning);
     BlockTypes::Initialize();
     Structure::Initialize();
-    SetNoiseSeed(kSeed);
     driver.RegisterScene("Game", 3, [this](Scene& scene) {
       manager = &scene.Add<ChunkManager>();
       scene.Add<StartupRig>().manager = manager;

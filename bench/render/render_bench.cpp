@@ -20,7 +20,6 @@ constexpr int32_t kSeed = 1234;
 void Prepare() {
   BlockTypes::Initialize();
   Structure::Initialize();
-  SetNoiseSeed(kSeed);
 }
 
 // The generated neighbourhood of a position, loaded as the game loads it.

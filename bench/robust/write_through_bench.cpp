@@ -53,27 +53,28 @@ void BM_WriteThroughOneRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteThroughOneRecord);
 
-std::unique_ptr<ChunkData> ReadyChunk() {
+std::unique_ptr<ChunkData> ReadyChunk(const SeededNoise& noise, const ChunkChangeStore* changes) {
   BlockTypes::Initialize();
   Structure::Initialize();
   auto blocks = std::make_unique<BlockArray>();
   blocks->fill(BlockTypes::AIR);
-  auto chunk = std::make_unique<ChunkData>(Vec2i(2, -3), 7);
+  auto chunk = std::make_unique<ChunkData>(Vec2i(2, -3), noise, changes);
   chunk->LoadTerrain(std::move(blocks));
   chunk->StartDetailsLoading(nullptr, nullptr, nullptr, nullptr);
   return chunk;
 }
 
-// range(0): 1 with the change written through, 0 with no save manager (memory only).
+// range(0): 1 with the change written through, 0 with no change store (memory only).
 void BM_ChunkModify(benchmark::State& state) {
   Folder folder;
   if (state.range(0) == 0) folder.save.reset();
-  auto chunk = ReadyChunk();
+  const SeededNoise noise(7);
+  auto chunk = ReadyChunk(noise, folder.save.get());
   int n = 0;
   for (auto _ : state) {
     if (chunk->saveData.changes.size() == kRecordsBeforeReset) {
       state.PauseTiming();
-      chunk = ReadyChunk();
+      chunk = ReadyChunk(noise, folder.save.get());
       if (folder.save) fs::remove(folder.path / SaveDataManager::GetFileName(chunk->position));
       state.ResumeTiming();
     }

@@ -33,12 +33,12 @@ void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk, NoisePath pat
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  SetNoiseSeed(kSeed);
+  const SeededNoise noise(kSeed);
   auto blocks = std::make_unique<BlockArray>();
   size_t samples = 0;
-  GenerateTerrain(chunk.position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{path}, &samples});
+  GenerateTerrain(chunk.position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{noise, path}, &samples});
   for (auto _ : state) {
-    GenerateTerrain(chunk.position, *blocks, path);
+    GenerateTerrain(chunk.position, *blocks, noise, path);
     benchmark::DoNotOptimize(blocks->data());
     benchmark::ClobberMemory();
   }
@@ -57,11 +57,11 @@ BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes8, kCaves, NoisePath::kLanes8)-
 // The whole LoadTerrain of a chunk data object (allocation, terrain, structure plan, no saved
 // changes), as the chunk data manager runs it.
 void BM_LoadTerrain(benchmark::State& state, NamedChunk chunk) {
-  SetNoiseSeed(kSeed);
+  const SeededNoise noise(kSeed);
   BlockTypes::Initialize();
   Structure::Initialize();
   for (auto _ : state) {
-    ChunkData data(chunk.position, kSeed);
+    ChunkData data(chunk.position, noise);
     data.LoadTerrain();
     benchmark::DoNotOptimize(data.blocks->data());
   }
@@ -71,20 +71,20 @@ BENCHMARK_CAPTURE(BM_LoadTerrain, surface, kSurface)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_LoadTerrain, caves, kCaves)->Unit(benchmark::kMillisecond);
 
 void BM_SampleNoise2D(benchmark::State& state) {
-  SetNoiseSeed(kSeed);
+  const SeededNoise noise(kSeed);
   int32_t x = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SampleNoise2D(x, 50000 + (x >> 4), 0.01f));
+    benchmark::DoNotOptimize(SampleNoise2D(noise, x, 50000 + (x >> 4), 0.01f));
     ++x;
   }
 }
 BENCHMARK(BM_SampleNoise2D);
 
 void BM_SampleNoise3D(benchmark::State& state) {
-  SetNoiseSeed(kSeed);
+  const SeededNoise noise(kSeed);
   int32_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SampleNoise3D(50000 + (n >> 10), (n >> 4) & 63, n & 15, 0.1f));
+    benchmark::DoNotOptimize(SampleNoise3D(noise, 50000 + (n >> 10), (n >> 4) & 63, n & 15, 0.1f));
     ++n;
   }
 }
@@ -96,13 +96,13 @@ void BM_SampleNoise3DColumn(benchmark::State& state, NoisePath path) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  SetNoiseSeed(kSeed);
+  const SeededNoise noise(kSeed);
   int32_t ys[64];
   float out[64];
   for (int n = 0; n < 64; ++n) ys[n] = n + 2;
   int32_t x = 50000;
   for (auto _ : state) {
-    SampleNoise3DColumn(x++, -5, ys, 64, 0.1f, out, path);
+    SampleNoise3DColumn(noise, x++, -5, ys, 64, 0.1f, out, path);
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * 64);

@@ -45,18 +45,21 @@ class ViewCamera final : public Behaviour {
   CameraPose pose_;
 };
 
-PlayerHooks HooksOfThePlayer() {
+// The on-screen controls are added before the player (they write the joysticks it reads in
+// the same frame), so their hooks reach it through a slot the scene fills once the player
+// is added; in scenes without a player it stays empty and the hooks do nothing.
+PlayerHooks HooksOfThePlayer(const std::shared_ptr<Player*>& slot) {
   return PlayerHooks{
-      .Jump = [] { if (Player::init) Player::init->Jump(); },
-      .JumpbtnStillPressed = [] { if (Player::init) Player::init->JumpbtnStillPressed(); },
-      .PlaceCubes = [] { if (Player::init) Player::init->PlaceCubes(); },
-      .RemoveCubes = [] { if (Player::init) Player::init->RemoveCubes(); },
-      .ClearJumpHeld = [] { if (Player::init) Player::init->JumpButtonIsStillPressed = false; },
+      .Jump = [slot] { if (*slot) (*slot)->Jump(); },
+      .JumpbtnStillPressed = [slot] { if (*slot) (*slot)->JumpbtnStillPressed(); },
+      .PlaceCubes = [slot] { if (*slot) (*slot)->PlaceCubes(); },
+      .RemoveCubes = [slot] { if (*slot) (*slot)->RemoveCubes(); },
+      .ClearJumpHeld = [slot] { if (*slot) (*slot)->JumpButtonIsStillPressed = false; },
       .SetJoysticks =
-          [](glm::vec2 movement, glm::vec2 camera) {
-            if (!Player::init) return;
-            Player::init->Movmentsjoystick = movement;
-            Player::init->CameraJoystick = camera;
+          [slot](glm::vec2 movement, glm::vec2 camera) {
+            if (!*slot) return;
+            (*slot)->Movmentsjoystick = movement;
+            (*slot)->CameraJoystick = camera;
           },
   };
 }
@@ -89,7 +92,9 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   // One pause button: the in-game controls' own, which hides with them on F1.
   PauseButton* pauseButton = screens.pauseButton;
   pauseButton->SetActive(false);
-  InGameControls& controls = AddInGameControls(scene, HooksOfThePlayer(), [pauseButton] { pauseButton->Toggle(); });
+  const auto playerSlot = std::make_shared<Player*>(nullptr);
+  InGameControls& controls =
+      AddInGameControls(scene, HooksOfThePlayer(playerSlot), [pauseButton] { pauseButton->Toggle(); });
 
   if (options.camera) {
     // A fixed camera is only looked through: nothing to aim, nothing to look around with.
@@ -102,6 +107,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
     return;
   }
   Player* player = AddPlayer(scene, parts).player;
+  *playerSlot = player;
   player->state = Player::State(options.playerState);
   player->restoreMode = !options.modeGiven;
   player->hotbarSlot = [&hotbar] { return hotbar.currentHighlighted; };

@@ -85,7 +85,7 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
   auto* renderer = engine().devices().renderer;
   mainCamera = renderer ? &renderer->camera() : &ownCamera_;
   world->mainCamera = mainCamera;
-  world->Initialize(info, gameSettings, *textureMapper);
+  world->Initialize(info, gameSettings, *textureMapper, saveDataManager.get());
 }
 
 void GameManager::PublishSkyValues() {

@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/core/random.h"
-#include "platform/noise/noise.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
 #include "world/world_border.h"
@@ -24,25 +23,24 @@ World::~World() {
   if (activeWorld == this) activeWorld = nullptr;
 }
 
-void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings, const TextureMapper& textureMapper) {
+void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings, const TextureMapper& textureMapper,
+                       SaveDataManager* saveData) {
   info = worldInfo;
   if (info.seed == 0) {
     info.seed = GenerateSeed();
     // A seed chosen here but never stored would give the world new terrain under its
     // saved changes at every start; keep it.
-    if (SaveDataManager::instance) {
+    if (saveData) {
       try {
-        SaveDataManager::instance->StoreWorldInfo(info);
+        saveData->StoreWorldInfo(info);
       } catch (const std::exception& e) {
         Log::Warningf("Could not keep the new seed of world {}: {}", info.name, e.what());
       }
     }
   }
   activeWorld = this;
-  // Seeded before the chunk manager starts: its frame task's first cycle runs at once and
-  // may already start terrain on the workers, which read the noise table.
-  SetNoiseSeed(info.seed);
   chunkManager->jobs = engine().devices().jobs;
+  chunkManager->changeStore = saveData;
   chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
   initialized = true;
 }

@@ -13,6 +13,7 @@
 namespace oak {
 
 class ChunkManager;
+class SaveDataManager;
 class TextureMapper;
 struct GameSettings;
 namespace gfx { struct Camera; }
@@ -24,8 +25,11 @@ class World : public Behaviour {
   ~World() override;
 
   // Picks a seed when info.seed is 0 (and keeps it in the world's Info.json, so the world
-  // keeps its terrain), starts the chunk manager and seeds the noise.
-  void Initialize(const WorldInfo& info, const GameSettings& settings, const TextureMapper& textureMapper);
+  // keeps its terrain), and starts the chunk manager, whose chunk data manager builds the
+  // world's noise from the seed. saveData holds the open world (its Info.json and chunk
+  // change files); without one nothing is kept on disk.
+  void Initialize(const WorldInfo& info, const GameSettings& settings, const TextureMapper& textureMapper,
+                  SaveDataManager* saveData = nullptr);
 
   void LateUpdate() override;
 

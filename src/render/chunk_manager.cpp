@@ -39,7 +39,7 @@ std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i posit
     const auto it = manager.data.find(p);
     if (it == manager.data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
     const ChunkData& source = *it->second;
-    auto copy = std::make_unique<ChunkData>(p, 0);
+    auto copy = std::make_unique<ChunkData>(p);
     copy->blocks = std::make_unique<BlockArray>(*source.blocks);
     copy->highestNonAirBlock = source.highestNonAirBlock;
     copy->lightSources = source.lightSources;
@@ -87,7 +87,7 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   textureMapper_ = textureMapper;
   builds_.clear();
   nextBuild_.reset();
-  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs);
+  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
   builders_[0] = std::make_shared<MeshBuilder>();

@@ -64,6 +64,9 @@ class ChunkManager : public Behaviour {
 
   // Set before Initialize; null runs every build and all terrain on the main thread.
   JobSystem* jobs = nullptr;
+  // Set before Initialize: where chunk data keeps the player's changes; null keeps them in
+  // memory only.
+  const ChunkChangeStore* changeStore = nullptr;
   // Main-thread seconds per frame for chunk work after start-up: a further pass starts
   // only while the passes so far, plus the last one's length again, stay within it.
   float chunkWorkBudget = 0.004f;

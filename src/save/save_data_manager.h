@@ -10,15 +10,17 @@
 
 #include <optional>
 
+#include "save/chunk_change_store.h"
 #include "save/chunk_save_data.h"
 #include "save/player_place.h"
 #include "save/world_info.h"
 
 namespace oak {
 
-class SaveDataManager {
+class SaveDataManager : public ChunkChangeStore {
  public:
-  // The most recently constructed manager.
+  // The most recently constructed manager. Chunk data never reads it: it is given the
+  // manager as its ChunkChangeStore.
   static SaveDataManager* instance;
 
   // Makes this the instance and creates dataDir + "/Worlds" if missing.
@@ -27,7 +29,7 @@ class SaveDataManager {
   // given a world folder by path: no worlds folder is made and Info.json is not read.
   // Makes the result the instance. Throws std::runtime_error when the folder is missing.
   static std::unique_ptr<SaveDataManager> ForWorldFolder(const std::filesystem::path& worldFolder);
-  ~SaveDataManager();
+  ~SaveDataManager() override;
   SaveDataManager(const SaveDataManager&) = delete;
   SaveDataManager& operator=(const SaveDataManager&) = delete;
 
@@ -54,15 +56,15 @@ class SaveDataManager {
   // True when Initialize made the world rather than opening it.
   bool createdWorld() const { return createdWorld_; }
 
-  ChunkSaveData Load(Vec2i position) const;
-  void Save(const ChunkSaveData& saveData) const;
+  ChunkSaveData Load(Vec2i position) const override;
+  void Save(const ChunkSaveData& saveData) const override;
 
   // Keeps the chunk's file equal to its change list right after a change was appended to
   // it: the last record goes in place at its own offset (one pwrite, no fsync, so a frame
   // never waits for the disk), and a file that is shorter than the records before it (an
   // earlier write failed) is rewritten whole and atomically instead. Throws
   // std::runtime_error naming the file; the list in memory is never touched.
-  void WriteThrough(const ChunkSaveData& saveData) const;
+  void WriteThrough(const ChunkSaveData& saveData) const override;
 
   static std::string GetFileName(Vec2i position);
   // Held by the game that has the world open (see LockWorld).
@@ -90,7 +92,7 @@ class SaveDataManager {
   // the player. The changes themselves stay in memory and are written again later.
   int writeFailures() const { return writeFailures_; }
   const std::string& lastWriteFailure() const { return lastWriteFailure_; }
-  void NoteWriteFailure(std::string what) const {
+  void NoteWriteFailure(std::string what) const override {
     ++writeFailures_;
     lastWriteFailure_ = std::move(what);
   }

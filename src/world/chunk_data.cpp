@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
-#include "save/save_data_manager.h"
 #include "world/terrain.h"
 
 namespace oak {
@@ -25,24 +24,29 @@ uint8_t ScanDown(const BlockArray& blocks, int x, int z, int top) {
 
 }  // namespace
 
-ChunkData::ChunkData(Vec2i position_, int32_t worldSeed) : position(position_), saveData(position_), worldSeed_(worldSeed) {}
+ChunkData::ChunkData(Vec2i position_, const SeededNoise& noise, const ChunkChangeStore* changes)
+    : position(position_), saveData(position_), noise_(&noise), changes_(changes) {}
+
+ChunkData::ChunkData(Vec2i position_) : position(position_), saveData(position_) {}
 
 void ChunkData::LoadTerrain() {
-  blocks = std::make_unique_for_overwrite<BlockArray>();
-  GenerateTerrain();
-  LoadTerrain(std::move(blocks));
+  if (!noise_) throw std::logic_error("Chunk " + ToString(position) + " has no world to generate its terrain from");
+  auto generated = std::make_unique_for_overwrite<BlockArray>();
+  oak::GenerateTerrain(position, *generated, *noise_);
+  LoadTerrain(std::move(generated));
 }
 
 void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
+  if (!noise_) throw std::logic_error("Chunk " + ToString(position) + " has no world to plan its structures in");
   blocks = std::move(generatedBlocks);
   light.reset();
   PlanStructures();
   saveData = ChunkSaveData(position);
-  if (SaveDataManager::instance) {
+  if (changes_) {
     // A change file that cannot be read must neither stop the world from loading (it would
     // be asked for again every frame, and start-up would never end) nor be overwritten.
     try {
-      saveData = SaveDataManager::instance->Load(position);
+      saveData = changes_->Load(position);
     } catch (const std::exception& e) {
       changesUnreadable_ = true;
       Log::Warningf("The saved changes of chunk {} could not be read ({}); the chunk is shown without them and "
@@ -52,8 +56,6 @@ void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
   }
   terrainReady = true;
 }
-
-void ChunkData::GenerateTerrain() { oak::GenerateTerrain(position, *blocks); }
 
 void ChunkData::StartDetailsLoading(ChunkData* front_, ChunkData* left_, ChunkData* back_, ChunkData* right_) {
   front = front_;
@@ -122,22 +124,22 @@ void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
 // edit. A failed write is not the edit's failure: the list keeps it, the next write of
 // this chunk (the next edit, the save at unload or at quit) writes the whole list again.
 void ChunkData::WriteThrough() const {
-  if (!SaveDataManager::instance) return;
+  if (!changes_) return;
   if (changesUnreadable_) {
     Log::Warningf("Change to chunk {} is not saved: the chunk's change file could not be read", position);
-    SaveDataManager::instance->NoteWriteFailure("the change file of chunk " + ToString(position) + " could not be read");
+    changes_->NoteWriteFailure("the change file of chunk " + ToString(position) + " could not be read");
     return;
   }
   try {
-    SaveDataManager::instance->WriteThrough(saveData);
+    changes_->WriteThrough(saveData);
   } catch (const std::exception& e) {
     Log::Warningf("Change to chunk {} kept in memory only for now: {}", position, e.what());
-    SaveDataManager::instance->NoteWriteFailure(e.what());
+    changes_->NoteWriteFailure(e.what());
   }
 }
 
 void ChunkData::Unload() {
-  if (isDirty && SaveDataManager::instance && !changesUnreadable_) SaveDataManager::instance->Save(saveData);
+  if (isDirty && changes_ && !changesUnreadable_) changes_->Save(saveData);
 }
 
 LightArray& ChunkData::GetLights() {

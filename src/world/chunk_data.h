@@ -15,6 +15,8 @@
 
 #include "blocks/block_types.h"
 #include "platform/core/math.h"
+#include "platform/noise/noise.h"
+#include "save/chunk_change_store.h"
 #include "save/chunk_save_data.h"
 #include "world/structure.h"
 
@@ -44,11 +46,15 @@ class ChunkData {
   static constexpr int32_t STRUCTURE_CHANCE_WELL = 4194303;
   static constexpr int32_t STRUCTURE_CHANCE_CAVE_ENTRANCE = 42949672;
 
-  // worldSeed is the active world's seed; it seeds the structure plan. Generates nothing.
-  ChunkData(Vec2i position, int32_t worldSeed);
+  // Generates nothing. noise is the world's: it makes the terrain, and its seed seeds the
+  // structure plan; it must outlive the chunk. changes is where the chunk's saved changes
+  // are read and written; without one the chunk keeps its changes in memory only.
+  ChunkData(Vec2i position, const SeededNoise& noise, const ChunkChangeStore* changes = nullptr);
+  // A chunk whose blocks its owner fills (a copy for a mesh job, a hand-made test world):
+  // it has no world, so both LoadTerrain forms throw std::logic_error.
+  explicit ChunkData(Vec2i position);
 
-  // Terrain, structure plan and saved changes (read through SaveDataManager::instance,
-  // none when there is no instance); sets terrainReady.
+  // Terrain, structure plan and saved changes (none without a store); sets terrainReady.
   void LoadTerrain();
   void StartTerrainLoading() { LoadTerrain(); }
   // The same with blocks that GenerateTerrain (world/terrain.h) already filled, possibly on
@@ -60,7 +66,7 @@ class ChunkData {
 
   // Throws std::runtime_error("Chunk has not finished loading") before chunkReady.
   void Modify(int x, int y, int z, BlockId blockType);
-  // Saves the change list through SaveDataManager::instance when dirty.
+  // Saves the change list to the store when dirty.
   void Unload();
 
   BlockArray& GetBlocks() { return *blocks; }
@@ -93,7 +99,6 @@ class ChunkData {
   uint64_t version = 0;  // set by the chunk data manager at every change
 
  private:
-  void GenerateTerrain();
   void PlanStructures();     // after the terrain, before saved changes are read; world/structure_plan.cpp
   void WriteStructures();    // first in LoadDetails, over the terrain; world/structure_plan.cpp
   void LoadDetails();
@@ -101,7 +106,8 @@ class ChunkData {
   void WriteThrough() const;  // the last change of saveData to the chunk's file
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 
-  int32_t worldSeed_;
+  const SeededNoise* noise_ = nullptr;
+  const ChunkChangeStore* changes_ = nullptr;
   // The chunk's change file exists but could not be read: the chunk is shown without its
   // changes and the file is never written over, so nothing in it is lost.
   bool changesUnreadable_ = false;

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
-#include "save/save_data_manager.h"
 #include "world/terrain.h"
 
 namespace oak {
@@ -58,8 +57,9 @@ std::array<Vec2i, 21> Footprint(Vec2i p) {
 
 }  // namespace
 
-ChunkDataManager::ChunkDataManager(int32_t worldSeed, JobSystem* jobs)
-    : worldSeed_(worldSeed),
+ChunkDataManager::ChunkDataManager(int32_t worldSeed, JobSystem* jobs, const ChunkChangeStore* changes)
+    : noise_(std::make_shared<const SeededNoise>(worldSeed)),
+      changes_(changes),
       ownJobs_(jobs ? nullptr : std::make_unique<JobSystem>(0)),
       jobs_(jobs ? jobs : ownJobs_.get()) {}
 
@@ -82,9 +82,9 @@ bool ChunkDataManager::TerrainReadyFor(Vec2i position) const {
 void ChunkDataManager::RequestTerrain(Vec2i position) {
   for (const Vec2i q : Footprint(position)) {
     if (data.contains(q) || pending_.contains(q)) continue;
-    pending_.emplace(q, jobs_->Submit([q](unsigned) {
+    pending_.emplace(q, jobs_->Submit([q, noise = noise_](unsigned) {
       auto blocks = std::make_unique_for_overwrite<BlockArray>();
-      GenerateTerrain(q, *blocks);
+      GenerateTerrain(q, *blocks, *noise);
       return blocks;
     }));
   }
@@ -92,7 +92,7 @@ void ChunkDataManager::RequestTerrain(Vec2i position) {
 
 ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
   if (const auto it = data.find(position); it != data.end()) return *it->second;
-  auto chunk = std::make_unique<ChunkData>(position, worldSeed_);
+  auto chunk = std::make_unique<ChunkData>(position, *noise_, changes_);
   if (const auto generated = pending_.find(position); generated != pending_.end()) {
     JobHandle<std::unique_ptr<BlockArray>> job = std::move(generated->second);
     pending_.erase(generated);

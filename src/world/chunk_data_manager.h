@@ -16,8 +16,11 @@ namespace oak {
 
 class ChunkDataManager {
  public:
+  // Builds the world's noise from worldSeed; every chunk data it makes generates from it.
   // Terrain is generated on `jobs`' workers; without a job system it is all made inline.
-  explicit ChunkDataManager(int32_t worldSeed, JobSystem* jobs = nullptr);
+  // Saved changes are read from and written to `changes` (which must outlive the manager);
+  // without one nothing is kept on disk.
+  explicit ChunkDataManager(int32_t worldSeed, JobSystem* jobs = nullptr, const ChunkChangeStore* changes = nullptr);
   ~ChunkDataManager();
 
   // Loads details of queued positions whose four neighbours have terrain (walks the queue
@@ -52,6 +55,7 @@ class ChunkDataManager {
   // copies can tell whether they are still current.
   uint64_t VersionOf(Vec2i position) const;
   JobSystem& jobs() { return *jobs_; }
+  const SeededNoise& noise() const { return *noise_; }
 
   // Saves every dirty chunk's change list without dropping anything (scene end, quit,
   // the app sent to the background). Dirty chunks are written again at their unload.
@@ -77,7 +81,9 @@ class ChunkDataManager {
   void RemoveReference(Vec2i position, Vec2i reference);
   void Stamp(ChunkData& chunk) { chunk.version = ++lastVersion_; }
 
-  int32_t worldSeed_;
+  // Shared with the terrain jobs, which read it on the workers.
+  std::shared_ptr<const SeededNoise> noise_;
+  const ChunkChangeStore* changes_;
   std::unique_ptr<JobSystem> ownJobs_;  // the inline pool when none was given
   JobSystem* jobs_;
   uint64_t lastVersion_ = 0;

@@ -114,7 +114,7 @@ void WriteStructures(BlockArray& blocks, const std::vector<ChunkData::StructureI
   }
 }
 
-void ChunkData::PlanStructures() { structures = oak::PlanStructures(*blocks, worldSeed_, position); }
+void ChunkData::PlanStructures() { structures = oak::PlanStructures(*blocks, noise_->seed(), position); }
 void ChunkData::WriteStructures() { oak::WriteStructures(*blocks, structures); }
 bool ChunkData::IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size) {
   return oak::IsSpotFree(spotsTaken, position, size);

@@ -1,6 +1,7 @@
 #pragma once
-// Terrain generation: a pure function of the noise seed and the chunk position that fills
-// one chunk's blocks (before structures and saved changes).
+// Terrain generation: a pure function of the seeded noise and the chunk position that fills
+// one chunk's blocks (before structures and saved changes). It reads nothing else, so any
+// thread may generate any world's chunks.
 //
 // The noise source is a template parameter so that tests can feed constant noise while the
 // real path calls the simplex functions directly, with no indirection per sample.
@@ -15,13 +16,14 @@
 
 namespace oak {
 
-// The process-wide seeded simplex noise, its column samples taken along the given path.
+// One world's seeded simplex noise, its column samples taken along the given path.
 struct SimplexNoise {
+  const SeededNoise& noise;
   NoisePath path = WidestNoisePath();
-  float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(x, y, scale); }
-  float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(x, y, z, scale); }
+  float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(noise, x, y, scale); }
+  float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(noise, x, y, z, scale); }
   void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
-    SampleNoise3DColumn(x, z, ys, count, scale, out, path);
+    SampleNoise3DColumn(noise, x, z, ys, count, scale, out, path);
   }
 };
 
@@ -229,9 +231,9 @@ void GenerateTerrain(Vec2i position, BlockArray& blocks, const Noise& noise) {
   }
 }
 
-// The real path, with the seeded simplex noise: the widest column path, or the one named
-// (which gives the same bytes; benchmarks and tests compare them).
-void GenerateTerrain(Vec2i position, BlockArray& blocks);
-void GenerateTerrain(Vec2i position, BlockArray& blocks, NoisePath path);
+// The real path, with a world's seeded simplex noise: the widest column path, or the one
+// named (which gives the same bytes; benchmarks and tests compare them).
+void GenerateTerrain(Vec2i position, BlockArray& blocks, const SeededNoise& noise);
+void GenerateTerrain(Vec2i position, BlockArray& blocks, const SeededNoise& noise, NoisePath path);
 
 }  // namespace oak

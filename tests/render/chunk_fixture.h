@@ -22,7 +22,7 @@ class HandMadeWorld {
   }
 
   ChunkData& Add(Vec2i p) {
-    auto chunk = std::make_unique<ChunkData>(p, 0);
+    auto chunk = std::make_unique<ChunkData>(p);
     chunk->blocks = std::make_unique<BlockArray>();
     chunk->blocks->fill(BlockTypes::AIR);
     chunk->light = std::make_unique<LightArray>();

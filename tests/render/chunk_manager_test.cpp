@@ -47,7 +47,6 @@ class ChunkManagerTest : public ::testing::Test {
   void Start(int distance, bool startup = true, glm::vec3 position = {0.0f, 80.0f, 0.0f}, JobSystem* jobs = nullptr) {
     BlockTypes::Initialize();
     Structure::Initialize();
-    SetNoiseSeed(kSeed);
     driver = std::make_unique<FrameDriver>();
     driver->RegisterScene("Game", 3, [&](Scene& scene) {
       manager = &scene.Add<ChunkManager>();
@@ -56,12 +55,15 @@ class ChunkManagerTest : public ::testing::Test {
       rig->position = position;
       manager->isInStartup = startup;
       manager->jobs = jobs;
+      manager->changeStore = changeStore;
       manager->Initialize(distance, 8, &mapper, kSeed);
     });
     driver->LoadScene("Game");
     driver->Step(1);
   }
   std::set<Vec2i> Active() const { return {manager->activeChunks.begin(), manager->activeChunks.end()}; }
+  // Where the world started by Start keeps its changes; none unless a test gives one.
+  const ChunkChangeStore* changeStore = nullptr;
   void Settle(int frames = 400) {
     // Streaming has settled when the queues stay empty for a few frames in a row.
     int quiet = 0;
@@ -307,6 +309,7 @@ TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / SaveDataManager::GetFileName({3, 3}));
   auto save = SaveDataManager::ForWorldFolder(folder);
+  changeStore = save.get();
   LogCapture log;
   Start(4, false);
   rig->forward = {0, 1, 0};

@@ -53,19 +53,19 @@ class PinnedWorldTest : public ::testing::Test {
   }
 };
 
-std::unique_ptr<ChunkData> TerrainChunk(int32_t seed, Vec2i position) {
-  auto chunk = std::make_unique<ChunkData>(position, seed);
+std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position) {
+  auto chunk = std::make_unique<ChunkData>(position, noise);
   chunk->LoadTerrain();
   return chunk;
 }
 
 uint64_t DetailsHash(int32_t seed, Vec2i position) {
-  SetNoiseSeed(seed);
-  auto chunk = TerrainChunk(seed, position);
-  const auto front = TerrainChunk(seed, position + Vec2i(0, 1));
-  const auto left = TerrainChunk(seed, position + Vec2i(-1, 0));
-  const auto back = TerrainChunk(seed, position + Vec2i(0, -1));
-  const auto right = TerrainChunk(seed, position + Vec2i(1, 0));
+  const SeededNoise noise(seed);
+  auto chunk = TerrainChunk(noise, position);
+  const auto front = TerrainChunk(noise, position + Vec2i(0, 1));
+  const auto left = TerrainChunk(noise, position + Vec2i(-1, 0));
+  const auto back = TerrainChunk(noise, position + Vec2i(0, -1));
+  const auto right = TerrainChunk(noise, position + Vec2i(1, 0));
   chunk->StartDetailsLoading(front.get(), left.get(), back.get(), right.get());
   Fnv1a h;
   for (const BlockId b : chunk->GetBlocks()) h.Byte(b);
@@ -74,7 +74,6 @@ uint64_t DetailsHash(int32_t seed, Vec2i position) {
 }
 
 uint64_t MeshHash(int32_t seed, Vec2i position) {
-  SetNoiseSeed(seed);
   ChunkDataManager manager(seed);
   // A queued chunk gets its details in the first Update after its neighbours have terrain.
   for (int round = 0; !manager.Load(position); ++round) {

@@ -48,12 +48,13 @@ class WriteThroughTest : public ::testing::Test {
     blocks->fill(BlockTypes::AIR);
     for (int x = 0; x < kChunkSize; ++x)
       for (int z = 0; z < kChunkSize; ++z) (*blocks)[BlockIndex(x, 0, z)] = BlockTypes::BEDROCK;
-    auto chunk = std::make_unique<ChunkData>(position, 7);
+    auto chunk = std::make_unique<ChunkData>(position, noise, save.get());
     chunk->LoadTerrain(std::move(blocks));
     chunk->StartDetailsLoading(nullptr, nullptr, nullptr, nullptr);
     return chunk;
   }
 
+  const SeededNoise noise{7};
   fs::path folder;
   std::unique_ptr<SaveDataManager> save;
 };

@@ -35,35 +35,36 @@ namespace {
 
 enum class Stage { Terrain, Details, Loaded };
 
-void PrepareWorld(int32_t seed) {
+void PrepareWorld() {
   BlockTypes::Initialize();
   Structure::Initialize();
-  SetNoiseSeed(seed);
 }
 
-std::unique_ptr<ChunkData> TerrainChunk(int32_t seed, Vec2i position) {
-  auto chunk = std::make_unique<ChunkData>(position, seed);
+std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position, const ChunkChangeStore* changes = nullptr) {
+  auto chunk = std::make_unique<ChunkData>(position, noise, changes);
   chunk->LoadTerrain();
   return chunk;
 }
 
 // Details need the four orthogonal neighbours to have terrain, as in the game.
-void LoadDetails(ChunkData& chunk, int32_t seed) {
-  auto front = TerrainChunk(seed, chunk.position + Vec2i(0, 1));
-  auto left = TerrainChunk(seed, chunk.position + Vec2i(-1, 0));
-  auto back = TerrainChunk(seed, chunk.position + Vec2i(0, -1));
-  auto right = TerrainChunk(seed, chunk.position + Vec2i(1, 0));
+void LoadDetails(ChunkData& chunk, const SeededNoise& noise, const ChunkChangeStore* changes) {
+  auto front = TerrainChunk(noise, chunk.position + Vec2i(0, 1), changes);
+  auto left = TerrainChunk(noise, chunk.position + Vec2i(-1, 0), changes);
+  auto back = TerrainChunk(noise, chunk.position + Vec2i(0, -1), changes);
+  auto right = TerrainChunk(noise, chunk.position + Vec2i(1, 0), changes);
   chunk.StartDetailsLoading(front.get(), left.get(), back.get(), right.get());
 }
 
-// Saved changes are read only from a world folder given on the command line; without one no
-// save data manager exists and every chunk starts with an empty change list.
-std::unique_ptr<ChunkData> BuildChunk(int32_t seed, Vec2i position, Stage stage, const std::string& worldDir) {
-  PrepareWorld(seed);
-  std::unique_ptr<SaveDataManager> saves;
-  if (stage == Stage::Loaded) saves = SaveDataManager::ForWorldFolder(worldDir);
-  auto chunk = TerrainChunk(seed, position);
-  if (stage != Stage::Terrain) LoadDetails(*chunk, seed);
+// Saved changes are read only from a world folder given on the command line; without one
+// there is no store and every chunk starts with an empty change list.
+std::unique_ptr<SaveDataManager> OpenWorldFolder(Stage stage, const std::string& worldDir) {
+  return stage == Stage::Loaded ? SaveDataManager::ForWorldFolder(worldDir) : nullptr;
+}
+
+std::unique_ptr<ChunkData> BuildChunk(const SeededNoise& noise, const ChunkChangeStore* changes, Vec2i position, Stage stage) {
+  PrepareWorld();
+  auto chunk = TerrainChunk(noise, position, changes);
+  if (stage != Stage::Terrain) LoadDetails(*chunk, noise, changes);
   return chunk;
 }
 
@@ -83,14 +84,19 @@ Stage ParseStage(const ChunkArgs& args) {
 }
 
 void RunChunk(const ChunkArgs& args) {
-  const auto chunk = BuildChunk(args.seed, {args.cx, args.cz}, ParseStage(args), args.worldDir);
+  const Stage stage = ParseStage(args);
+  const SeededNoise noise(args.seed);
+  const auto saves = OpenWorldFolder(stage, args.worldDir);
+  const auto chunk = BuildChunk(noise, saves.get(), {args.cx, args.cz}, stage);
   const BlockArray& blocks = chunk->GetBlocks();
   WriteFileAtomically(args.out, std::string_view(reinterpret_cast<const char*>(blocks.data()), blocks.size()));
 }
 
 void RunHeights(const ChunkArgs& args) {
   const Stage stage = args.worldDir.empty() ? Stage::Details : Stage::Loaded;
-  const auto chunk = BuildChunk(args.seed, {args.cx, args.cz}, stage, args.worldDir);
+  const SeededNoise noise(args.seed);
+  const auto saves = OpenWorldFolder(stage, args.worldDir);
+  const auto chunk = BuildChunk(noise, saves.get(), {args.cx, args.cz}, stage);
   // One line per x, its 16 numbers z = 0 ... 15: the map reads as a 16 x 16 grid.
   std::string text;
   for (size_t i = 0; i < chunk->highestNonAirBlock.size(); ++i) {
@@ -281,6 +287,7 @@ void DrawLegend(Picture& picture, int top, bool grid) {
 }
 
 MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
+  const SeededNoise noise(args.seed);
   MapColumns map;
   map.width = side * kChunkSize;
   map.height.resize(size_t(map.width) * size_t(map.width));
@@ -288,7 +295,7 @@ MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
   std::map<Vec2i, std::unique_ptr<ChunkData>> terrain;
   auto get = [&](Vec2i p) -> ChunkData& {
     auto& slot = terrain[p];
-    if (!slot) slot = TerrainChunk(args.seed, p);
+    if (!slot) slot = TerrainChunk(noise, p);
     return *slot;
   };
   // Rows of chunks are generated in z order; terrain is kept only for the rows that the
@@ -297,7 +304,7 @@ MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
     std::erase_if(terrain, [cz](const auto& entry) { return entry.first.y < cz - 1; });
     for (int cx = origin.x; cx < origin.x + side; ++cx) {
       // A fresh object: its neighbours must hold plain terrain, not a neighbour's details.
-      auto chunk = TerrainChunk(args.seed, {cx, cz});
+      auto chunk = TerrainChunk(noise, {cx, cz});
       chunk->StartDetailsLoading(&get({cx, cz + 1}), &get({cx - 1, cz}), &get({cx, cz - 1}), &get({cx + 1, cz}));
       CollectChunk(*chunk, origin, map);
     }
@@ -308,7 +315,7 @@ MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
 void RunMap(const MapArgs& args) {
   if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
   if (args.out.empty()) throw UsageError("--out FILE.png is required");
-  PrepareWorld(args.seed);
+  PrepareWorld();
   const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
   const int side = 2 * args.radius + 1;
   const MapColumns map = CollectMap(args, origin, side);
@@ -375,7 +382,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // Nanoseconds per 3-D sample of a column of 64 cells at scale 0.1 (a cave pass), best of
 // several rounds so that a busy machine shows less.
-double ColumnSampleNanoseconds(NoisePath path) {
+double ColumnSampleNanoseconds(const SeededNoise& noise, NoisePath path) {
   int32_t ys[64];
   float out[64];
   for (int n = 0; n < 64; ++n) ys[n] = n + 2;
@@ -383,7 +390,7 @@ double ColumnSampleNanoseconds(NoisePath path) {
   double best = 1e300;
   for (int round = 0; round < 5; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < kColumns; ++c) SampleNoise3DColumn(50000 + c, -5 - round, ys, 64, 0.1f, out, path);
+    for (int c = 0; c < kColumns; ++c) SampleNoise3DColumn(noise, 50000 + c, -5 - round, ys, 64, 0.1f, out, path);
     best = std::min(best, MillisecondsSince(start) * 1e6 / (kColumns * 64.0));
   }
   return best;
@@ -393,7 +400,8 @@ double ColumnSampleNanoseconds(NoisePath path) {
 // in machine load falls on all of them alike; then the whole LoadTerrain on the widest path.
 void RunBench(const BenchArgs& args) {
   if (args.chunks < 1) throw UsageError("--chunks needs N >= 1");
-  PrepareWorld(args.seed);
+  PrepareWorld();
+  const SeededNoise noise(args.seed);
   int side = 1;
   while (side * side < args.chunks) ++side;
   std::vector<NoisePath> paths;
@@ -405,10 +413,10 @@ void RunBench(const BenchArgs& args) {
   auto blocks = std::make_unique<BlockArray>();
   for (int n = 0; n < args.chunks; ++n) {
     const Vec2i position(n % side, n / side);
-    GenerateTerrain(position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{}, &samples});
+    GenerateTerrain(position, *blocks, CountingNoise<SimplexNoise>{SimplexNoise{noise}, &samples});
     for (size_t p = 0; p < paths.size(); ++p) {
       const auto start = std::chrono::steady_clock::now();
-      GenerateTerrain(position, *blocks, paths[p]);
+      GenerateTerrain(position, *blocks, noise, paths[p]);
       terrainMs[p].push_back(MillisecondsSince(start));
     }
   }
@@ -417,13 +425,13 @@ void RunBench(const BenchArgs& args) {
   for (size_t p = 0; p < paths.size(); ++p) {
     const Spread t = SpreadOf(terrainMs[p]);
     std::printf("  %-8s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
-                NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk, ColumnSampleNanoseconds(paths[p]));
+                NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk, ColumnSampleNanoseconds(noise, paths[p]));
   }
 
   std::vector<double> ms;
   ms.reserve(size_t(args.chunks));
   for (int n = 0; n < args.chunks; ++n) {
-    ChunkData chunk(Vec2i(n % side, n / side), args.seed);
+    ChunkData chunk(Vec2i(n % side, n / side), noise);
     const auto start = std::chrono::steady_clock::now();
     chunk.LoadTerrain();
     ms.push_back(MillisecondsSince(start));

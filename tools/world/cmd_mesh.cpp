@@ -60,11 +60,10 @@ std::string Serialize(const ChunkMesh& mesh) {
 void RunMesh(const MeshArgs& args) {
   BlockTypes::Initialize();
   Structure::Initialize();
-  SetNoiseSeed(args.seed);
   std::unique_ptr<SaveDataManager> saves;
   if (!args.worldDir.empty()) saves = SaveDataManager::ForWorldFolder(args.worldDir);
   const Vec2i position(args.cx, args.cz);
-  ChunkDataManager manager(args.seed);
+  ChunkDataManager manager(args.seed, nullptr, saves.get());
   // Details of a queued chunk load in the first Update after its neighbours have terrain,
   // so two rounds suffice; the bound only guards against a manager that never finishes.
   int rounds = 0;

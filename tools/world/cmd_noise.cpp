@@ -34,14 +34,12 @@ void AddNoiseCommands(CLI::App& app) {
   CLI::App* noise2 = app.add_subcommand("noise2", "Print one 2-D noise sample: value and bit pattern");
   AddCoordinates(noise2, *args, false);
   noise2->callback([args] {
-    SetNoiseSeed(args->seed);
-    Print(SampleNoise2D(args->x, args->y, args->scale));
+    Print(SampleNoise2D(SeededNoise(args->seed), args->x, args->y, args->scale));
   });
   CLI::App* noise3 = app.add_subcommand("noise3", "Print one 3-D noise sample: value and bit pattern");
   AddCoordinates(noise3, *args, true);
   noise3->callback([args] {
-    SetNoiseSeed(args->seed);
-    Print(SampleNoise3D(args->x, args->y, args->z, args->scale));
+    Print(SampleNoise3D(SeededNoise(args->seed), args->x, args->y, args->z, args->scale));
   });
 }
 

@@ -22,9 +22,9 @@ struct PlanArgs {
 void RunPlan(const PlanArgs& args) {
   BlockTypes::Initialize();
   Structure::Initialize();
-  SetNoiseSeed(args.seed);
-  // No save data manager is open, so no saved changes are read: the plan needs none.
-  ChunkData chunk({args.cx, args.cz}, args.seed);
+  const SeededNoise noise(args.seed);
+  // No change store is given, so no saved changes are read: the plan needs none.
+  ChunkData chunk({args.cx, args.cz}, noise);
   chunk.LoadTerrain();
   for (const ChunkData::StructureInfo& s : chunk.structures) {
     std::printf("%s %d %d %d %d\n", ToString(s.type), s.position.x, s.position.y, s.position.z, s.seed);

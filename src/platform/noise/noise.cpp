@@ -42,42 +42,6 @@ constexpr float kG3 = 1.0f / 6.0f;
 constexpr float kTwoG3 = 2.0f * kG3;
 constexpr float kThreeG3 = 3.0f * kG3;
 
-struct SeededTable {
-  std::array<uint8_t, 512> t;
-  // jk[j * 256 + k] = t[j + t[k]] for j, k in [0, 255]: the inner two of the three lookups
-  // of a 3-D corner hash in one, for the column paths, where the dependent byte loads of
-  // every lane are most of the cost. The one-sample form keeps the three lookups.
-  std::array<uint8_t, 65536> jk;
-  int32_t seed;
-};
-
-void FillPairs(SeededTable& table) {
-  for (int j = 0; j < 256; ++j) {
-    for (int k = 0; k < 256; ++k) table.jk[size_t(j * 256 + k)] = table.t[size_t(j + table.t[size_t(k)])];
-  }
-}
-
-SeededTable MakeTable(int32_t seed) {
-  SeededTable table{};
-  table.seed = seed;
-  if (seed == 0) {
-    std::memcpy(table.t.data(), kReferencePermutation.data(), 256);
-    std::memcpy(table.t.data() + 256, kReferencePermutation.data(), 256);
-    FillPairs(table);
-    return table;
-  }
-  Random random(seed);
-  // The first fill is drawn and thrown away: worlds of a non-zero seed were made with the
-  // table of the second fill, draws 513 to 1024.
-  random.NextBytes(table.t.data(), table.t.size());
-  random.NextBytes(table.t.data(), table.t.size());
-  FillPairs(table);
-  return table;
-}
-
-// Process-wide by contract: the world sets the seed once and every sample reads it.
-SeededTable g_table = MakeTable(0);
-
 // Exact floor for the skewed coordinates (a plain cast rounds toward zero).
 inline int FloorToInt(float v) {
   const int i = int(v);
@@ -229,18 +193,28 @@ float Simplex3(const uint8_t* t, float x, float y, float z) {
 
 }  // namespace
 
-void SetNoiseSeed(int32_t seed) { g_table = MakeTable(seed); }
-
-int32_t NoiseSeed() { return g_table.seed; }
-
-std::span<const uint8_t, 512> NoiseTable() { return std::span<const uint8_t, 512>(g_table.t); }
-
-float SampleNoise2D(int32_t x, int32_t y, float scale) {
-  return 0.5f * Simplex2(g_table.t.data(), float(x) * scale, float(y) * scale) + 0.5f;
+SeededNoise::SeededNoise(int32_t seed) : t_{}, jk_{}, seed_(seed) {
+  if (seed == 0) {
+    std::memcpy(t_.data(), kReferencePermutation.data(), 256);
+    std::memcpy(t_.data() + 256, kReferencePermutation.data(), 256);
+  } else {
+    Random random(seed);
+    // The first fill is drawn and thrown away: worlds of a non-zero seed were made with the
+    // table of the second fill, draws 513 to 1024.
+    random.NextBytes(t_.data(), t_.size());
+    random.NextBytes(t_.data(), t_.size());
+  }
+  for (int j = 0; j < 256; ++j) {
+    for (int k = 0; k < 256; ++k) jk_[size_t(j * 256 + k)] = t_[size_t(j + t_[size_t(k)])];
+  }
 }
 
-float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale) {
-  return 0.5f * Simplex3(g_table.t.data(), float(x) * scale, float(y) * scale, float(z) * scale) + 0.5f;
+float SampleNoise2D(const SeededNoise& noise, int32_t x, int32_t y, float scale) {
+  return 0.5f * Simplex2(noise.table().data(), float(x) * scale, float(y) * scale) + 0.5f;
+}
+
+float SampleNoise3D(const SeededNoise& noise, int32_t x, int32_t y, int32_t z, float scale) {
+  return 0.5f * Simplex3(noise.table().data(), float(x) * scale, float(y) * scale, float(z) * scale) + 0.5f;
 }
 
 }  // namespace oak
@@ -275,11 +249,12 @@ const char* NoisePathName(NoisePath path) {
   return "?";
 }
 
-void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out, NoisePath path) {
-  const noise_detail::HashTables t{g_table.t.data(), g_table.jk.data()};
+void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                         float* out, NoisePath path) {
+  const noise_detail::HashTables t{noise.table().data(), noise.pairs()};
   switch (path) {
     case NoisePath::kScalar:
-      for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(x, ys[n], z, scale);
+      for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(noise, x, ys[n], z, scale);
       return;
     case NoisePath::kLanes4:
       noise_detail::Lanes<4>::Column(t, x, z, ys, count, scale, out);
@@ -296,8 +271,9 @@ void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, 
   throw std::invalid_argument(std::string("This processor has no ") + NoisePathName(path) + " noise path");
 }
 
-void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
-  SampleNoise3DColumn(x, z, ys, count, scale, out, kWidestPath);
+void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                         float* out) {
+  SampleNoise3DColumn(noise, x, z, ys, count, scale, out, kWidestPath);
 }
 
 }  // namespace oak

@@ -1,20 +1,36 @@
 #pragma once
 // Seeded simplex noise, 2-D and 3-D, in [0, 1]. Every step is single precision and the
 // operation order is fixed, so worlds come out byte-identical on every machine.
-// The seed is process-wide: it chooses the 512-entry lookup table until set again.
+// Every sample reads the lookup tables of one seed, given by the caller: each world owns
+// its own, so two worlds in one process never see each other's seed.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace oak {
 
-// Seed 0: the reference permutation of 0..255 written twice. Any other seed: the second
-// 512-byte fill of Random(seed) (draws 513 to 1024, not a permutation).
-void SetNoiseSeed(int32_t seed);
-int32_t NoiseSeed();
-// The 512-entry lookup table of the current seed, for tests and the world tool.
-std::span<const uint8_t, 512> NoiseTable();
+// The lookup tables a seed chooses. Built once and never changed, so any number of
+// threads may sample one at the same time. About 66 KB: share it, do not copy it per job.
+class SeededNoise {
+ public:
+  // Seed 0: the reference permutation of 0..255 written twice. Any other seed: the second
+  // 512-byte fill of Random(seed) (draws 513 to 1024, not a permutation).
+  explicit SeededNoise(int32_t seed);
+
+  int32_t seed() const { return seed_; }
+  // The 512-entry lookup table, for tests and the world tool.
+  std::span<const uint8_t, 512> table() const { return std::span<const uint8_t, 512>(t_); }
+  // jk[j * 256 + k] = table[j + table[k]] for j, k in [0, 255]: the inner two of the three
+  // lookups of a 3-D corner hash in one, read by the column paths.
+  const uint8_t* pairs() const { return jk_.data(); }
+
+ private:
+  std::array<uint8_t, 512> t_;
+  std::array<uint8_t, 65536> jk_;
+  int32_t seed_;
+};
 
 // |N3| as computed never exceeds kNoise3DBound (proof beside Simplex3 in noise.cpp), so every
 // SampleNoise3D value lies in [kSample3DMin, kSample3DMax]. Terrain skips samples on it.
@@ -22,8 +38,8 @@ constexpr float kNoise3DBound = 0.985f;
 constexpr float kSample3DMin = 0.5f - 0.5f * kNoise3DBound;
 constexpr float kSample3DMax = 0.5f + 0.5f * kNoise3DBound;
 
-float SampleNoise2D(int32_t x, int32_t y, float scale);
-float SampleNoise3D(int32_t x, int32_t y, int32_t z, float scale);
+float SampleNoise2D(const SeededNoise& noise, int32_t x, int32_t y, float scale);
+float SampleNoise3D(const SeededNoise& noise, int32_t x, int32_t y, int32_t z, float scale);
 
 // Ways to compute a column of 3-D samples. All give the same bits; they differ in speed.
 enum class NoisePath {
@@ -36,10 +52,12 @@ NoisePath WidestNoisePath();
 bool NoisePathAvailable(NoisePath path);
 const char* NoisePathName(NoisePath path);
 
-// out[n] = SampleNoise3D(x, ys[n], z, scale) for n < count, bit for bit. Terrain reads a
+// out[n] = SampleNoise3D(noise, x, ys[n], z, scale) for n < count, bit for bit. Terrain reads a
 // column's cells this way. The first form takes the widest path; the second throws
 // std::invalid_argument for a path the processor lacks.
-void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out);
-void SampleNoise3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out, NoisePath path);
+void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                         float* out);
+void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                         float* out, NoisePath path);
 
 }  // namespace oak

@@ -7,7 +7,7 @@
 
 namespace oak::noise_detail {
 
-// The table and its pair table (noise.cpp, SeededTable). A plain record: the files built for
+// The table and its pair table (SeededNoise). A plain record: the files built for
 // other instruction sets share it.
 struct HashTables {
   const uint8_t* t;   // 512 entries

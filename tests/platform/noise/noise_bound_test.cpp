@@ -89,20 +89,19 @@ TEST(NoiseBoundTest, SamplesOfManyChunksStayInsideTheBound) {
   std::vector<float> out(ys.size());
   float lo = 1, hi = 0;
   for (int32_t seed : {0, 12345, -77}) {
-    SetNoiseSeed(seed);
+    const SeededNoise noise(seed);
     for (int32_t chunk = -4; chunk < 4; ++chunk) {
       for (int column = 0; column < 256; ++column) {
         const int32_t wx = chunk * 16 + column % 16, wz = chunk * 37 * 16 + column / 16;
         for (int32_t offset : offsets) {
           for (float scale : scales) {
-            SampleNoise3DColumn(wx + offset, wz, ys.data(), ys.size(), scale, out.data());
+            SampleNoise3DColumn(noise, wx + offset, wz, ys.data(), ys.size(), scale, out.data());
             for (float v : out) lo = std::min(lo, v), hi = std::max(hi, v);
           }
         }
       }
     }
   }
-  SetNoiseSeed(0);
   EXPECT_GE(lo, kSample3DMin);
   EXPECT_LE(hi, kSample3DMax);
   // The extremes come close to the bound, so it is not much looser than it needs to be.

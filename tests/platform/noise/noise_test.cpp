@@ -14,16 +14,12 @@
 namespace oak {
 namespace {
 
-// Restores the default seed so that suites sharing the process see the same table.
-class NoiseTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetNoiseSeed(0); }
-};
+class NoiseTest : public ::testing::Test {};
 
 TEST_F(NoiseTest, SeedZeroTableIsTheReferencePermutationTwice) {
-  SetNoiseSeed(0);
-  const auto t = NoiseTable();
-  EXPECT_EQ(NoiseSeed(), 0);
+  const SeededNoise noise(0);
+  const auto t = noise.table();
+  EXPECT_EQ(noise.seed(), 0);
   std::vector<int> seen(256, 0);
   for (int i = 0; i < 256; ++i) {
     ++seen[t[i]];
@@ -35,28 +31,28 @@ TEST_F(NoiseTest, SeedZeroTableIsTheReferencePermutationTwice) {
 
 TEST_F(NoiseTest, OtherSeedsKeepTheSecondFillOfTheGenerator) {
   for (int32_t seed : {1, -1, 12345, INT32_MIN}) {
-    SetNoiseSeed(seed);
+    const SeededNoise noise(seed);
     Random random(seed);
     std::array<uint8_t, 512> expected{};
     random.NextBytes(expected.data(), expected.size());
     random.NextBytes(expected.data(), expected.size());
-    const auto t = NoiseTable();
+    const auto t = noise.table();
     EXPECT_TRUE(std::equal(t.begin(), t.end(), expected.begin())) << "seed " << seed;
-    EXPECT_EQ(NoiseSeed(), seed);
+    EXPECT_EQ(noise.seed(), seed);
   }
 }
 
 TEST_F(NoiseTest, SamplesStayInTheUnitInterval) {
   for (int32_t seed : {0, 777}) {
-    SetNoiseSeed(seed);
+    const SeededNoise noise(seed);
     float lo2 = 1, hi2 = 0, lo3 = 1, hi3 = 0;
     for (float scale : {0.01f, 0.1f, 0.37f, 1.0f}) {
       for (int a = -60; a < 60; ++a) {
         for (int b = -60; b < 60; ++b) {
-          const float v2 = SampleNoise2D(a * 7, b * 5 + 50000, scale);
+          const float v2 = SampleNoise2D(noise, a * 7, b * 5 + 50000, scale);
           lo2 = std::min(lo2, v2), hi2 = std::max(hi2, v2);
           for (int c = -6; c < 6; ++c) {
-            const float v3 = SampleNoise3D(a * 3 + 40000, b, c * 11, scale);
+            const float v3 = SampleNoise3D(noise, a * 3 + 40000, b, c * 11, scale);
             lo3 = std::min(lo3, v3), hi3 = std::max(hi3, v3);
           }
         }
@@ -84,13 +80,13 @@ struct Line {
   int count;
 };
 
-float BiggestJump(const Line& line) {
+float BiggestJump(const SeededNoise& noise, const Line& line) {
   float biggest = 0, previous = 0;
   for (int n = 0; n < line.count; ++n) {
     const int32_t x = line.from[0] + n * line.step[0];
     const int32_t y = line.from[1] + n * line.step[1];
     const int32_t z = line.from[2] + n * line.step[2];
-    const float v = line.dims == 2 ? SampleNoise2D(x, y, 0.001f) : SampleNoise3D(x, y, z, 0.001f);
+    const float v = line.dims == 2 ? SampleNoise2D(noise, x, y, 0.001f) : SampleNoise3D(noise, x, y, z, 0.001f);
     if (n > 0) biggest = std::max(biggest, std::fabs(v - previous));
     previous = v;
   }
@@ -111,8 +107,8 @@ TEST_F(NoiseTest, NoiseIsContinuousWhereTheLatticeIndexWraps) {
       {"3-D negative wrap", 3, {-2000, 0, 0}, {1, 0, 0}, 4000},
   };
   for (int32_t seed : {0, 42, -99}) {
-    SetNoiseSeed(seed);
-    for (const Line& line : lines) EXPECT_LT(BiggestJump(line), 0.01f) << line.name << ", seed " << seed;
+    const SeededNoise noise(seed);
+    for (const Line& line : lines) EXPECT_LT(BiggestJump(noise, line), 0.01f) << line.name << ", seed " << seed;
   }
 }
 
@@ -133,15 +129,15 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
                                 {1 << 26, 33}, {-(1 << 30), 77}, {1073741000, -1073741000}};
   std::vector<float> out(ys.size());
   for (int32_t seed : {0, 12345, -8}) {
-    SetNoiseSeed(seed);
+    const SeededNoise noise(seed);
     for (float scale : scales) {
       for (const auto& c : columns) {
         for (NoisePath path : kPaths) {
           if (!NoisePathAvailable(path)) continue;
           for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(9), size_t(15)}) {
-            SampleNoise3DColumn(c[0], c[1], ys.data(), count, scale, out.data(), path);
+            SampleNoise3DColumn(noise, c[0], c[1], ys.data(), count, scale, out.data(), path);
             for (size_t n = 0; n < count; ++n) {
-              const float single = SampleNoise3D(c[0], ys[n], c[1], scale);
+              const float single = SampleNoise3D(noise, c[0], ys[n], c[1], scale);
               ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
                   << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1] << ") scale " << scale;
             }
@@ -180,8 +176,8 @@ TEST_F(NoiseTest, PinnedValues) {
       {12345, 3, -20, -18, -1, 0.5f, 0x3f286e4c},
   };
   for (const Pinned& p : cases) {
-    SetNoiseSeed(p.seed);
-    const float v = p.dims == 2 ? SampleNoise2D(p.x, p.y, p.scale) : SampleNoise3D(p.x, p.y, p.z, p.scale);
+    const SeededNoise noise(p.seed);
+    const float v = p.dims == 2 ? SampleNoise2D(noise, p.x, p.y, p.scale) : SampleNoise3D(noise, p.x, p.y, p.z, p.scale);
     EXPECT_EQ(std::bit_cast<uint32_t>(v), p.bits)
         << "seed " << p.seed << " " << p.dims << "-D (" << p.x << ", " << p.y << ", " << p.z << ") scale " << p.scale;
   }

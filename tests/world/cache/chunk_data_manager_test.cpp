@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,26 @@ std::set<Vec2i> Footprint(Vec2i p) {
   return out;
 }
 
+// The world "W" in a fresh data folder of the running test's own.
+std::unique_ptr<SaveDataManager> OpenWorld(const fs::path& dataDir) {
+  fs::remove_all(dataDir);
+  auto save = std::make_unique<SaveDataManager>(dataDir);
+  save->Initialize({"W", kSeed});
+  return save;
+}
+
+fs::path TestDataDir() {
+  return fs::temp_directory_path() /
+         ("oak_cdm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+          std::to_string(::getpid()));
+}
+
 class ChunkDataManagerTest : public ::testing::Test {
  protected:
+  ChunkDataManagerTest() : dataDir(TestDataDir()), save(OpenWorld(dataDir)), manager(kSeed, nullptr, save.get()) {}
   void SetUp() override {
     BlockTypes::Initialize();
     Structure::Initialize();
-    SetNoiseSeed(kSeed);
-    dataDir = fs::temp_directory_path() /
-              ("oak_cdm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-    fs::remove_all(dataDir);
-    save = std::make_unique<SaveDataManager>(dataDir);
-    save->Initialize({"W", kSeed});
   }
   void TearDown() override {
     save.reset();
@@ -61,7 +70,7 @@ class ChunkDataManagerTest : public ::testing::Test {
 
   fs::path dataDir;
   std::unique_ptr<SaveDataManager> save;
-  ChunkDataManager manager{kSeed};
+  ChunkDataManager manager;
 };
 
 TEST_F(ChunkDataManagerTest, FirstLoadCreates21Queues9ThenReadyThenQueueEmpties) {
@@ -212,7 +221,7 @@ TEST_F(ChunkDataManagerTest, AFelledTreeStaysFelledAfterReloading) {
 
 TEST_F(ChunkDataManagerTest, SameSeedAndPositionGiveTheSamePlanAndBlocks) {
   LoadReady({6, 6});
-  ChunkDataManager other(kSeed);
+  ChunkDataManager other(kSeed, nullptr, save.get());
   ASSERT_FALSE(other.Load({6, 6}));
   other.Update();
   ASSERT_TRUE(other.Load({6, 6}));
@@ -303,14 +312,49 @@ TEST_F(ChunkDataManagerTest, FreshLoadMatchesChunksMadeOneByOneAndReadsInCreatio
   for (const Vec2i q : creationOrder) expected.push_back(SaveDataManager::GetFileName(q));
   EXPECT_EQ(read, expected);
 
+  const SeededNoise noise(kSeed);
   for (const Vec2i q : creationOrder) {
-    ChunkData alone(q, kSeed);
+    ChunkData alone(q, noise, save.get());
     alone.LoadTerrain();
     const ChunkData& loaded = *manager.data.at(q);
     EXPECT_TRUE(loaded.GetBlocks() == alone.GetBlocks()) << q;
     EXPECT_EQ(loaded.structures, alone.structures) << q;
     EXPECT_EQ(loaded.saveData.changes, alone.saveData.changes) << q;
   }
+}
+
+// Two worlds of different seeds, each built on its own thread (and its own worker) at the
+// same time, each get exactly the chunks a world of their seed makes alone: neither sees the
+// other's noise.
+TEST(ChunkDataManagerWorldsTest, TwoWorldsBuiltAtOnceOnTwoThreadsEachGetTheirOwnChunks) {
+  BlockTypes::Initialize();
+  Structure::Initialize();
+  const int32_t seeds[] = {kSeed, -31337};
+  const Vec2i positions[] = {{0, 0}, {9, -4}, {-6, 7}};
+  JobSystem workers[] = {JobSystem(1), JobSystem(1)};
+  ChunkDataManager first(seeds[0], &workers[0]);
+  ChunkDataManager second(seeds[1], &workers[1]);
+  ChunkDataManager* worlds[] = {&first, &second};
+  {
+    std::vector<std::jthread> threads;
+    for (ChunkDataManager* world : worlds) {
+      threads.emplace_back([world, &positions] {
+        for (const Vec2i p : positions) world->Load(p);
+      });
+    }
+  }
+  for (int w = 0; w < 2; ++w) {
+    const SeededNoise noise(seeds[w]);
+    ASSERT_EQ(worlds[w]->GetChunksInMemoryCount(), 3 * 21);
+    for (const auto& [q, loaded] : worlds[w]->data) {
+      ChunkData alone(q, noise);
+      alone.LoadTerrain();
+      ASSERT_TRUE(loaded->GetBlocks() == alone.GetBlocks()) << "seed " << seeds[w] << " chunk " << q;
+      ASSERT_EQ(loaded->structures, alone.structures) << "seed " << seeds[w] << " chunk " << q;
+    }
+  }
+  EXPECT_FALSE(first.data.at({0, 0})->GetBlocks() == second.data.at({0, 0})->GetBlocks())
+      << "the two seeds should give different terrain";
 }
 
 }  // namespace

@@ -30,14 +30,12 @@ class ChunkDataTest : public ::testing::Test {
   void SetUp() override {
     BlockTypes::Initialize();
     Structure::Initialize();
-    SetNoiseSeed(kSeed);
   }
-  void TearDown() override { SetNoiseSeed(0); }
 
   // A chunk with terrain whose details load with the given saved changes (set in place of
   // what the save data manager returned, so these tests need no files).
   std::unique_ptr<ChunkData> ReadyChunk(Vec2i position, std::vector<C> changes = {}) {
-    auto chunk = std::make_unique<ChunkData>(position, kSeed);
+    auto chunk = std::make_unique<ChunkData>(position, noise_, store_);
     chunk->LoadTerrain();
     chunk->saveData.changes = std::move(changes);
     LoadDetails(*chunk);
@@ -48,11 +46,14 @@ class ChunkDataTest : public ::testing::Test {
     std::array<std::unique_ptr<ChunkData>, 4> n;
     const Vec2i offsets[] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
-      n[i] = std::make_unique<ChunkData>(chunk.position + offsets[i], kSeed);
+      n[i] = std::make_unique<ChunkData>(chunk.position + offsets[i], noise_, store_);
       n[i]->LoadTerrain();
     }
     chunk.StartDetailsLoading(n[0].get(), n[1].get(), n[2].get(), n[3].get());
   }
+
+  const SeededNoise noise_{kSeed};
+  const ChunkChangeStore* store_ = nullptr;  // the save tests give their chunks a folder
 };
 
 int ScanHighest(const ChunkData& chunk, int x, int z) {
@@ -63,7 +64,7 @@ int ScanHighest(const ChunkData& chunk, int x, int z) {
 }
 
 TEST_F(ChunkDataTest, ConstructionGeneratesNothing) {
-  ChunkData chunk(Vec2i(4, -2), kSeed);
+  ChunkData chunk(Vec2i(4, -2), noise_, store_);
   EXPECT_EQ(chunk.position, Vec2i(4, -2));
   EXPECT_FALSE(chunk.terrainReady || chunk.startedLoadingDetails || chunk.chunkReady || chunk.isDirty);
   EXPECT_EQ(chunk.blocks, nullptr);
@@ -139,10 +140,10 @@ TEST_F(ChunkDataTest, ModifyLogsTheColumnBeforeAndAfter) {
 }
 
 TEST_F(ChunkDataTest, ModifyBeforeReadyChangesNothing) {
-  ChunkData fresh(Vec2i(0, 0), kSeed);
+  ChunkData fresh(Vec2i(0, 0), noise_, store_);
   EXPECT_THROW(fresh.Modify(1, 70, 1, B::STONE), std::runtime_error);
 
-  ChunkData chunk(Vec2i(0, 0), kSeed);
+  ChunkData chunk(Vec2i(0, 0), noise_, store_);
   chunk.LoadTerrain();
   chunk.saveData.changes = {C(1, 2, 3, B::GLOWSTONE)};
   const BlockArray before = chunk.GetBlocks();
@@ -235,6 +236,7 @@ class ChunkDataSaveTest : public ChunkDataTest {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     manager_ = SaveDataManager::ForWorldFolder(folder_);
+    store_ = manager_.get();
   }
   void TearDown() override {
     manager_.reset();
@@ -253,7 +255,7 @@ TEST_F(ChunkDataSaveTest, SavedChangesComeBackAndOnlyDirtyChunksAreWritten) {
   SaveDataManager::WriteChunk(File(Vec2i(-1, -1)), stored);
   const auto fileBefore = ReadWholeFile(File(Vec2i(-1, -1)));
 
-  auto chunk = std::make_unique<ChunkData>(Vec2i(-1, -1), kSeed);
+  auto chunk = std::make_unique<ChunkData>(Vec2i(-1, -1), noise_, store_);
   chunk->LoadTerrain();
   EXPECT_EQ(chunk->saveData.changes, stored.changes);
   LoadDetails(*chunk);

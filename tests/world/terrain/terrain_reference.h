@@ -12,20 +12,20 @@
 
 namespace oak::test {
 
-inline BlockId ReferenceCell(int32_t wx, int32_t y, int32_t wz, int32_t surface, int32_t bedrock) {
+inline BlockId ReferenceCell(const SeededNoise& noise, int32_t wx, int32_t y, int32_t wz, int32_t surface, int32_t bedrock) {
   using B = BlockTypes;
   if (y < bedrock) return B::BEDROCK;
   if (y > surface) return B::AIR;
-  const float coal = SampleNoise3D(wx + 50000, y, wz, 0.1f);
-  const float diamond1 = SampleNoise3D(wx + 40000, y, wz, 0.1f);
-  const float diamond2 = SampleNoise3D(wx + 30000, y, wz, 0.04f);
-  const float iron1 = SampleNoise3D(wx + 60000, y, wz, 0.1f);
-  const float gold = SampleNoise3D(wx + 70000, y, wz, 0.1f);
-  const float iron2 = SampleNoise3D(wx + 80000, y, wz, 0.03f);
-  const float cave1 = SampleNoise3D(wx, y, wz, 0.1f);
-  const float cave2 = SampleNoise3D(wx, y, wz, 0.04f);
-  const float cave3 = SampleNoise3D(wx, y, wz, 0.02f);
-  const float cave4 = SampleNoise3D(wx, y, wz, 0.01f);
+  const float coal = SampleNoise3D(noise, wx + 50000, y, wz, 0.1f);
+  const float diamond1 = SampleNoise3D(noise, wx + 40000, y, wz, 0.1f);
+  const float diamond2 = SampleNoise3D(noise, wx + 30000, y, wz, 0.04f);
+  const float iron1 = SampleNoise3D(noise, wx + 60000, y, wz, 0.1f);
+  const float gold = SampleNoise3D(noise, wx + 70000, y, wz, 0.1f);
+  const float iron2 = SampleNoise3D(noise, wx + 80000, y, wz, 0.03f);
+  const float cave1 = SampleNoise3D(noise, wx, y, wz, 0.1f);
+  const float cave2 = SampleNoise3D(noise, wx, y, wz, 0.04f);
+  const float cave3 = SampleNoise3D(noise, wx, y, wz, 0.02f);
+  const float cave4 = SampleNoise3D(noise, wx, y, wz, 0.01f);
   const float c = std::clamp(float(y) * 0.0078125f, 0.0f, 1.0f);
   const float d = c * c;
   if (cave1 + d < 0.5f && cave2 < 0.5f && cave3 < 0.5f && cave4 < 0.5f) return B::AIR;
@@ -40,19 +40,19 @@ inline BlockId ReferenceCell(int32_t wx, int32_t y, int32_t wz, int32_t surface,
   return B::STONE;
 }
 
-// The chunk at position with the current noise seed.
-inline void ReferenceTerrain(Vec2i position, BlockArray& blocks) {
+// The chunk at position with the given noise.
+inline void ReferenceTerrain(const SeededNoise& noise, Vec2i position, BlockArray& blocks) {
   blocks.fill(0);
   for (int z = 0; z < kChunkSize; ++z) {
     for (int x = 0; x < kChunkSize; ++x) {
       const int32_t wx = position.x * kChunkSize + x;
       const int32_t wz = position.y * kChunkSize + z;
-      const float h = SampleNoise2D(wx, wz + 50000, 0.01f);
-      const float r = SampleNoise2D(wx, wz + 50000, 1.0f);
+      const float h = SampleNoise2D(noise, wx, wz + 50000, 0.01f);
+      const float r = SampleNoise2D(noise, wx, wz + 50000, 1.0f);
       const float surfaceValue = h * 16.0f + 64.0f;
       const float bedrockValue = r * 3.0f + 1.0f;
       const auto surface = int32_t(surfaceValue), bedrock = int32_t(bedrockValue);
-      for (int32_t y = 0; y < kChunkHeight; ++y) blocks[BlockIndex(x, y, z)] = ReferenceCell(wx, y, wz, surface, bedrock);
+      for (int32_t y = 0; y < kChunkHeight; ++y) blocks[BlockIndex(x, y, z)] = ReferenceCell(noise, wx, y, wz, surface, bedrock);
     }
   }
 }

@@ -52,10 +52,7 @@ void ExpectSameBlocks(const BlockArray& expected, const BlockArray& actual, cons
   }
 }
 
-class TerrainReferenceTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetNoiseSeed(0); }
-};
+class TerrainReferenceTest : public ::testing::Test {};
 
 // Every column path this processor has gives the reference's bytes.
 TEST_F(TerrainReferenceTest, RandomChunksMatchTheCellByCellRules) {
@@ -63,11 +60,11 @@ TEST_F(TerrainReferenceTest, RandomChunksMatchTheCellByCellRules) {
   auto actual = std::make_unique<BlockArray>();
   int ores = 0;
   for (const RandomChunk& chunk : RandomChunks(24)) {
-    SetNoiseSeed(chunk.seed);
-    test::ReferenceTerrain(chunk.position, *expected);
+    const SeededNoise noise(chunk.seed);
+    test::ReferenceTerrain(noise, chunk.position, *expected);
     for (NoisePath path : {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8}) {
       if (!NoisePathAvailable(path)) continue;
-      GenerateTerrain(chunk.position, *actual, path);
+      GenerateTerrain(chunk.position, *actual, noise, path);
       ExpectSameBlocks(*expected, *actual, Describe(chunk) + ", " + NoisePathName(path));
     }
     for (BlockId b : *expected) ores += b == BlockTypes::GOLD || b == BlockTypes::DIAMOND || b == BlockTypes::IRON;

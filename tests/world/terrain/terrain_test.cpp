@@ -26,16 +26,12 @@ uint64_t Fnv1a(const BlockArray& blocks) {
 }
 
 std::unique_ptr<BlockArray> Generate(int32_t seed, Vec2i position) {
-  SetNoiseSeed(seed);
   auto blocks = std::make_unique<BlockArray>();
-  GenerateTerrain(position, *blocks);
+  GenerateTerrain(position, *blocks, SeededNoise(seed));
   return blocks;
 }
 
-class TerrainTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetNoiseSeed(0); }
-};
+class TerrainTest : public ::testing::Test {};
 
 // Expected column from bottom to top for a constant noise value: runs of (block, first y).
 struct ConstantCase {
@@ -77,9 +73,10 @@ TEST_F(TerrainTest, GeneratedColumnsFollowTheLayerRules) {
   int gold = 0, coal = 0, iron = 0, caves = 0;
   for (const auto& [seed, position] : chunks) {
     const auto blocks = Generate(seed, position);
+    const SeededNoise noise(seed);
     for (int x = 0; x < kChunkSize; ++x) {
       for (int z = 0; z < kChunkSize; ++z) {
-        const ColumnHeights column = SampleColumn(SimplexNoise{}, position.x * 16 + x, position.y * 16 + z);
+        const ColumnHeights column = SampleColumn(SimplexNoise{noise}, position.x * 16 + x, position.y * 16 + z);
         ASSERT_GE(column.surface, 64);
         ASSERT_LE(column.surface, 80);
         int grass = 0;

@@ -17,7 +17,6 @@
 #include "platform/noise/noise.h"
 #include "save/save_data_manager.h"
 #include "world/chunk_data.h"
-#include "world/structure.h"
 #include "world/terrain.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +48,6 @@ struct Fixture {
 
   Fixture() {
     oak::Log::SetLevel(oak::LogLevel::Off);
-    oak::BlockTypes::Initialize();
-    oak::Structure::Initialize();
     oak::SetNoiseSeed(kSeed);
     oak::GenerateTerrain(kChunk, terrain);
     // In memory where there is such a folder: every run writes and flushes the file twice.

@@ -36,8 +36,6 @@ namespace {
 enum class Stage { Terrain, Details, Loaded };
 
 void PrepareWorld(int32_t seed) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   SetNoiseSeed(seed);
 }
 

@@ -20,8 +20,6 @@ struct PlanArgs {
 };
 
 void RunPlan(const PlanArgs& args) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   SetNoiseSeed(args.seed);
   // No save data manager is open, so no saved changes are read: the plan needs none.
   ChunkData chunk({args.cx, args.cz}, args.seed);

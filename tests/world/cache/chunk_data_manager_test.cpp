@@ -32,8 +32,6 @@ std::set<Vec2i> Footprint(Vec2i p) {
 class ChunkDataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
     SetNoiseSeed(kSeed);
     dataDir = fs::temp_directory_path() /
               ("oak_cdm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +

@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/noise/noise.h"
 #include "save/save_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -28,8 +27,6 @@ constexpr int32_t kSeed = 12345;
 class ChunkDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
     SetNoiseSeed(kSeed);
   }
   void TearDown() override { SetNoiseSeed(0); }

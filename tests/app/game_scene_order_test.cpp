@@ -3,6 +3,7 @@
 // within the frame, and the world's chunk update follows every other update.
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -30,6 +31,7 @@ struct Case {
   bool freeCam;
   bool fixedCamera;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GameSceneOrderTest : public ::testing::TestWithParam<Case> {
  protected:

@@ -54,8 +54,10 @@ class GameSceneOrderTest : public ::testing::TestWithParam<Case> {
   template <typename T>
   std::optional<size_t> IndexOf() const {
     const auto& all = scene->behaviours();
-    for (size_t i = 0; i < all.size(); ++i)
-      if (typeid(*all[i]) == typeid(T)) return i;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Behaviour& b = *all[i];
+      if (typeid(b) == typeid(T)) return i;
+    }
     return std::nullopt;
   }
 
@@ -74,7 +76,8 @@ TEST_P(GameSceneOrderTest, RunsInTheOrderTheGameReliesOn) {
   // the chunk manager and the UI before any other part of the game starts.
   EXPECT_LT(*audio, *manager);
   for (size_t i = 0; i < scene->behaviours().size(); ++i) {
-    if (i != *audio && i != *manager) EXPECT_LT(*manager, i) << typeid(*scene->behaviours()[i]).name();
+    const Behaviour& b = *scene->behaviours()[i];
+    if (i != *audio && i != *manager) EXPECT_LT(*manager, i) << typeid(b).name();
   }
   // The chunk update follows every Update as a LateUpdate; the bridge hands on what it built.
   EXPECT_LT(*world, *bridge);

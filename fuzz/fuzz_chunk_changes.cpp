@@ -17,7 +17,6 @@
 #include "platform/noise/noise.h"
 #include "save/save_data_manager.h"
 #include "world/chunk_data.h"
-#include "world/structure.h"
 #include "world/terrain.h"
 
 namespace fs = std::filesystem;
@@ -50,8 +49,6 @@ struct Fixture {
 
   Fixture() {
     oak::Log::SetLevel(oak::LogLevel::Off);
-    oak::BlockTypes::Initialize();
-    oak::Structure::Initialize();
     oak::GenerateTerrain(kChunk, terrain, noise);
     // In memory where there is such a folder: every run writes and flushes the file twice.
     const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();

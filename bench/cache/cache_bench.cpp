@@ -7,7 +7,6 @@
 
 #include "platform/noise/noise.h"
 #include "world/chunk_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -16,8 +15,6 @@ constexpr int32_t kSeed = 12345;
 constexpr Vec2i kFresh{0, 0};
 
 void SetUpWorld() {
-  BlockTypes::Initialize();
-  Structure::Initialize();
 }
 
 void BM_LoadFresh(benchmark::State& state) {

@@ -12,7 +12,6 @@
 #include "platform/gfx/renderer.h"
 #include "platform/noise/noise.h"
 #include "render/chunk_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -40,8 +39,6 @@ struct Square {
 
   Square() {
     Log::SetLevel(LogLevel::Warning);
-    BlockTypes::Initialize();
-    Structure::Initialize();
     driver.RegisterScene("Game", 3, [this](Scene& scene) {
       manager = &scene.Add<ChunkManager>();
       scene.Add<StartupRig>().manager = manager;

@@ -10,7 +10,6 @@
 #include "platform/noise/noise.h"
 #include "render/chunk.h"
 #include "render/chunk_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -18,8 +17,6 @@ namespace {
 constexpr int32_t kSeed = 1234;
 
 void Prepare() {
-  BlockTypes::Initialize();
-  Structure::Initialize();
 }
 
 // The generated neighbourhood of a position, loaded as the game loads it.

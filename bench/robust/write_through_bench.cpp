@@ -12,7 +12,6 @@
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
 #include "world/chunk_data.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -54,8 +53,6 @@ void BM_WriteThroughOneRecord(benchmark::State& state) {
 BENCHMARK(BM_WriteThroughOneRecord);
 
 std::unique_ptr<ChunkData> ReadyChunk(const SeededNoise& noise, const ChunkChangeStore* changes) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   auto blocks = std::make_unique<BlockArray>();
   blocks->fill(BlockTypes::AIR);
   auto chunk = std::make_unique<ChunkData>(Vec2i(2, -3), noise, changes);

@@ -8,7 +8,6 @@
 
 #include "platform/noise/noise.h"
 #include "world/chunk_data.h"
-#include "world/structure.h"
 #include "world/terrain.h"
 
 namespace oak {
@@ -58,8 +57,6 @@ BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes8, kCaves, NoisePath::kLanes8)-
 // changes), as the chunk data manager runs it.
 void BM_LoadTerrain(benchmark::State& state, NamedChunk chunk) {
   const SeededNoise noise(kSeed);
-  BlockTypes::Initialize();
-  Structure::Initialize();
   for (auto _ : state) {
     ChunkData data(chunk.position, noise);
     data.LoadTerrain();

@@ -40,12 +40,12 @@ double Percentile(std::vector<double> values, double p) {
 
 double FlightBenchmark::BuiltShare(const ChunkManager& chunks) {
   // The same test as the streaming task's, for the camera it was last given.
-  const glm::vec3 camera = chunks.cameraPosition;
+  const glm::vec3 camera = chunks.GetCameraPosition();
   const Vec2i centre = ChunkManager::CameraChunk(camera);
-  glm::vec3 forward(chunks.cameraForward.x, 0.0f, chunks.cameraForward.z);
+  glm::vec3 forward(chunks.GetCameraForward().x, 0.0f, chunks.GetCameraForward().z);
   const float length = glm::length(forward);
   forward = length > 0.00001f ? forward / length : glm::vec3(0.0f);
-  const int r = chunks.renderDistance;
+  const int r = chunks.GetRenderDistance();
   int asked = 0, built = 0;
   for (int i = 0; i < 2 * r; ++i) {
     for (int j = 0; j < 2 * r; ++j) {

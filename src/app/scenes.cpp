@@ -3,16 +3,24 @@
 #include "app/scenes.h"
 
 #include <memory>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/player_settings.h"
+#include "core/game_scene.h"
 #include "core/game_scene_factory.h"
+#include "core/world.h"
+#include "core/world_bridge.h"
 #include "core/ui.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/gfx/renderer.h"
+#include "render/chunk_manager.h"
+#include "screens/loading_screen.h"
+#include "player/continues_button.h"
 #include "player/free_cam.h"
 #include "player/highlight_cube.h"
 #include "player/hotbar.h"
@@ -130,7 +138,46 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   };
 }
 
+// The game scene's behaviours in the order their moments run: Start, Update, LateUpdate and
+// the scene's end go down this list, whatever order BuildGameCore, the screens, the on-screen
+// controls and the player add them in. A behaviour of a type without a row stops the scene
+// from being built, so a new one has to be given its place here.
+const std::type_info* const kGameSceneOrder[] = {
+    &typeid(AudioManager),    // its instance exists before the game manager's Start takes it
+    &typeid(GameManager),     // its Start opens the world and brings up the chunk manager, the
+                              // UI, hotbar and loading screen, so the rows below find them ready
+    &typeid(UI),
+    &typeid(ChunkManager),
+    &typeid(World),           // its chunk update is a LateUpdate, after every Update, so this
+                              // frame's edits are queued before chunks stream
+    &typeid(WorldBridge),     // after the world's chunk update: hands its meshes to the
+                              // renderer and its blocks to physics
+    &typeid(GameScene),
+    &typeid(LoadingScreen),
+    &typeid(PauseMenu),
+    &typeid(PauseButton),
+    &typeid(SettingsPanel),
+    &typeid(Hotbar),          // the slot chosen this frame is the block placed this frame
+    &typeid(ContinuesButton), // the jump button: a press reaches the player in the same frame
+    &typeid(InGameControls),  // writes the joysticks before the player or free camera reads them
+    &typeid(Player),
+    &typeid(FreeCam),         // in the player's place when the free camera flies instead
+    &typeid(ViewCamera),      // in the player's place when a fixed camera looks instead
+    &typeid(HighlightCube),   // follows what the player or the free camera aims at
+};
+
+int GameSceneRank(const Behaviour& behaviour) {
+  for (size_t i = 0; i < std::size(kGameSceneOrder); ++i)
+    if (*kGameSceneOrder[i] == typeid(behaviour)) return int(i);
+  throw std::logic_error(std::string("The game scene's order has no place for ") + typeid(behaviour).name());
+}
+
 }  // namespace
+
+void AssembleGameScene(Scene& scene, const AppOptions& options, const WorldChoice& choice) {
+  BuildGameScene(scene, options, choice);
+  scene.OrderBy(GameSceneRank);
+}
 
 void RegisterScenes(Engine& engine, const AppOptions& options) {
   // The world the menu chose, read by the game scene; lives as long as the scene list.
@@ -140,7 +187,7 @@ void RegisterScenes(Engine& engine, const AppOptions& options) {
   engine.RegisterScene(kAgreementSceneName, 0, [screenOptions, choice](Scene& s) { BuildAgreementScene(s, screenOptions); });
   engine.RegisterScene("SplashLandScape", 1, [screenOptions](Scene& s) { BuildSplashScene(s, screenOptions); });
   engine.RegisterScene("Menu", 2, [screenOptions](Scene& s) { BuildMenuScene(s, screenOptions); });
-  engine.RegisterScene("Game", 3, [options, choice](Scene& s) { BuildGameScene(s, options, *choice); });
+  engine.RegisterScene("Game", 3, [options, choice](Scene& s) { AssembleGameScene(s, options, *choice); });
 }
 
 }  // namespace oak

@@ -38,7 +38,7 @@ int64_t ResidentKb() {
 
 ChunkManager* ActiveChunkManager() {
   World* world = World::activeWorld;
-  return world && world->initialized ? world->chunkManager : nullptr;
+  return world && world->IsInitialized() ? world->chunkManager : nullptr;
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ void TestScript::AfterFrame() {
 // and there are 4 x renderDistance^2 of them in all.
 void TestScript::CheckPool() {
   const ChunkManager& manager = *ActiveChunkManager();
-  const size_t expected = size_t(4) * size_t(manager.renderDistance) * size_t(manager.renderDistance);
+  const size_t expected = size_t(4) * size_t(manager.GetRenderDistance()) * size_t(manager.GetRenderDistance());
   std::unordered_set<const Chunk*> pooled(manager.chunkPool.begin(), manager.chunkPool.end());
   bool ok = manager.chunks().size() == expected && pooled.size() == manager.chunkPool.size() &&
             pooled.size() + manager.chunkMap.size() == expected;

@@ -20,16 +20,16 @@ const char* ToString(DigType type);
 template <typename T>
 class BlockTable {
  public:
-  const T& at(BlockId id) const {
+  constexpr const T& at(BlockId id) const {
     if (!present_[id]) throw std::out_of_range("No block with id " + std::to_string(int(id)));
     return values_[id];
   }
-  bool contains(BlockId id) const { return present_[id]; }
-  void set(BlockId id, T value) {
+  constexpr bool contains(BlockId id) const { return present_[id]; }
+  constexpr void set(BlockId id, T value) {
     values_[id] = value;
     present_[id] = true;
   }
-  size_t size() const {
+  constexpr size_t size() const {
     size_t n = 0;
     for (bool p : present_) n += p;
     return n;
@@ -39,6 +39,21 @@ class BlockTable {
   std::array<T, 256> values_{};
   std::array<bool, 256> present_{};
 };
+
+// One catalogue row; the three tables of BlockTypes are its columns.
+struct BlockRow {
+  BlockId id;
+  uint8_t light;
+  uint8_t density;
+  DigType sound;
+};
+
+template <typename T, size_t N>
+constexpr BlockTable<T> BlockColumn(const BlockRow (&rows)[N], T BlockRow::*field) {
+  BlockTable<T> table;
+  for (const BlockRow& row : rows) table.set(row.id, row.*field);
+  return table;
+}
 
 class BlockTypes {
  public:
@@ -62,18 +77,31 @@ class BlockTypes {
   static constexpr BlockId LEAVES_OAK = 128;
   static constexpr BlockId AIR = 255;
 
-  // Light a block emits; structure-write threshold; sound of digging or placing it.
-  static BlockTable<uint8_t> lightLevel;
-  static BlockTable<uint8_t> density;
-  static BlockTable<DigType> digSound;
+  // Every block has a row; no other id has one.
+  static constexpr BlockRow kCatalogue[] = {
+      {BEDROCK, 0, 255, DigType::Stone},     {GRASS, 0, 255, DigType::Grass},
+      {DIRT, 0, 255, DigType::Gravel},       {STONE, 0, 255, DigType::Stone},
+      {COBBLESTONE, 0, 255, DigType::Stone}, {COAL, 0, 255, DigType::Stone},
+      {IRON, 0, 255, DigType::Stone},        {GOLD, 0, 255, DigType::Stone},
+      {DIAMOND, 0, 255, DigType::Stone},     {LOG_OAK, 0, 255, DigType::Wood},
+      {PLANKS_OAK, 0, 255, DigType::Wood},   {GLOWSTONE, 14, 255, DigType::Stone},
+      {DIORITE, 0, 255, DigType::Stone},     {GRANITE, 0, 255, DigType::Stone},
+      {ANDESITE, 0, 255, DigType::Stone},    {LEAVES_OAK, 0, 63, DigType::Grass},
+      {AIR, 0, 0, DigType::Silent},
+  };
 
-  // Builds the three tables anew (a second call gives identical tables).
-  static void Initialize();
+  // Light a block emits; structure-write threshold; sound of digging or placing it. Built
+  // at compile time, so they exist before any code runs and never change.
+  static constexpr BlockTable<uint8_t> lightLevel = BlockColumn(kCatalogue, &BlockRow::light);
+  static constexpr BlockTable<uint8_t> density = BlockColumn(kCatalogue, &BlockRow::density);
+  static constexpr BlockTable<DigType> digSound = BlockColumn(kCatalogue, &BlockRow::sound);
 
-  // True for the seventeen catalogue ids. Usable before Initialize.
+  // True for the seventeen catalogue ids.
   static constexpr bool IsKnown(BlockId id) { return id <= ANDESITE || id == LEAVES_OAK || id == AIR; }
   // The mesh draws a face only towards a see-through neighbour.
   static constexpr bool IsSeeThrough(BlockId id) { return id >= 128; }
 };
+
+static_assert(BlockTypes::lightLevel.size() == std::size(BlockTypes::kCatalogue), "one row per id");
 
 }  // namespace oak

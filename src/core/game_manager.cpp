@@ -19,7 +19,6 @@
 #include "platform/ui/widgets.h"
 #include "render/chunk_manager.h"
 #include "save/save_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 
@@ -35,11 +34,9 @@ void GameManager::Start() {
   instance = this;
   try {
     Initialize();
-    BlockTypes::Initialize();
     textureMapper = std::make_unique<TextureMapper>();
     audioManager = AudioManager::instance;
     CreateTextures();
-    Structure::Initialize();
     InitializeWorld(testWorld);
   } catch (const std::exception& e) {
     OpenFailed(e.what());
@@ -269,7 +266,7 @@ void GameManager::ShowAdsByClickCount() {
 void GameManager::ReloadScene() { engine().LoadScene(scene().buildIndex()); }
 
 std::string GameManager::SaveChangedChunks() {
-  if (!world || !world->initialized || !world->chunkManager || !world->chunkManager->chunkDataManager) return {};
+  if (!world || !world->IsInitialized() || !world->chunkManager || !world->chunkManager->chunkDataManager) return {};
   const auto failures = world->chunkManager->chunkDataManager->SaveAll();
   if (failures.empty()) return {};
   std::string chunks;

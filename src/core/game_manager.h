@@ -74,16 +74,9 @@ class GameManager : public Behaviour {
   AudioManager* audioManager = nullptr;
   uint32_t textures = 0;  // the prepared atlas (a renderer texture id), 0 before start or headless
   bool NoInternetWindow = false;  // shown while the network is unreachable
-  // Shown for a few seconds after a change could not be written (full or read-only disk).
-  std::string saveWarning;
-  // Shown for a few seconds after F4: the picture's file name, or why it was not saved.
-  std::string pictureNotice;
-  // Why the world could not be opened; empty when it is open. Shown with a way back to
-  // the menu; headless it ends the game with a failure.
-  std::string openFailure;
-  // Changes that could not be saved when the player wanted to leave; shown until the
-  // player retries with success or leaves without them.
-  std::string unsavedFailure;
+  const std::string& GetSaveWarning() const { return saveWarning; }
+  const std::string& GetPictureNotice() const { return pictureNotice; }
+  const std::string& GetOpenFailure() const { return openFailure; }
   // The camera the world streams around; the renderer's camera when there is one.
   gfx::Camera* mainCamera = nullptr;
 
@@ -108,6 +101,16 @@ class GameManager : public Behaviour {
   void Perform(Leave leave);
   bool IsHeadless();
 
+  // Shown for a few seconds after a change could not be written (full or read-only disk).
+  std::string saveWarning;
+  // Shown for a few seconds after F4: the picture's file name, or why it was not saved.
+  std::string pictureNotice;
+  // Why the world could not be opened; empty when it is open. Shown with a way back to
+  // the menu; headless it ends the game with a failure.
+  std::string openFailure;
+  // Changes that could not be saved when the player wanted to leave; shown until the
+  // player retries with success or leaves without them.
+  std::string unsavedFailure;
   Leave pendingLeave_ = Leave::Quit;
   bool leaveWithoutSaving_ = false;
   gfx::Camera ownCamera_;  // stands in when there is no renderer

@@ -43,13 +43,18 @@ class World : public Behaviour {
   // World coordinate to chunk: floor(x / 16), in integers, exact for every int32_t.
   static int32_t ToChunk(int32_t coordinate);
 
-  WorldInfo info;
+  // The description Initialize was given, with the seed it picked for a 0.
+  const WorldInfo& GetInfo() const { return info; }
+  bool IsInitialized() const { return initialized; }
+
   gfx::Camera* mainCamera = nullptr;     // set up by the scene; streaming follows it
   ChunkManager* chunkManager = nullptr;    // set up by the scene
-  bool initialized = false;
   std::string debugText;
 
  private:
+  WorldInfo info;
+  bool initialized = false;
+
   static int32_t GenerateSeed();
   static bool InBuildLimits(int32_t x, int32_t y, int32_t z);
 };

@@ -34,7 +34,7 @@ physics::CellKind ChunkCellQuery::Cell(int x, int y, int z) const {
 }
 
 void WorldBridge::LateUpdate() {
-  if (!world || !world->initialized) return;
+  if (!world || !world->IsInitialized()) return;
   InstallCellQuery();
   SyncMeshes();
   AppendDrawLine();

@@ -64,7 +64,7 @@ std::string ErrorText(const std::exception_ptr& error) {
 // walks every active position.
 [[maybe_unused]] bool PoolAndMapAgree(const ChunkManager& m) {
   if (m.chunkPool.size() + m.chunkMap.size() != m.chunks().size()) return false;
-  if (m.chunks().size() != 4 * size_t(m.renderDistance) * size_t(m.renderDistance)) return false;
+  if (m.chunks().size() != 4 * size_t(m.GetRenderDistance()) * size_t(m.GetRenderDistance())) return false;
   if (m.chunkMap.size() != m.activeChunks.size()) return false;
   std::vector<Vec2i> active = m.activeChunks;
   std::sort(active.begin(), active.end());
@@ -81,7 +81,7 @@ ChunkManager::~ChunkManager() { StopAllTasks(); }
 
 void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueSize_, const TextureMapper* textureMapper,
                               int32_t worldSeed) {
-  canAccess = true;
+  initialized_ = true;
   renderDistance = renderDistance_;
   maximumLoadQueueSize = maximumLoadQueueSize_;
   textureMapper_ = textureMapper;
@@ -132,11 +132,7 @@ Task ChunkManager::ShouldRenderThread1() {
     const std::vector<Vec2i> ordered = SortByDistance(lists.visiblePoints, cameraChunkPos);
     while (shouldRenderWaitForUpdate) co_await WaitSeconds{kWaitSeconds};
     shouldRenderWaitForUpdate = true;
-    if (canAccess) {
-      canAccess = false;
-      lists.copyOfActiveChunks = activeChunks;
-      canAccess = true;
-    }
+    lists.copyOfActiveChunks = activeChunks;
     ChooseAndHandOver(ordered, lists);
   }
 }
@@ -200,8 +196,6 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
     if (lists.copyOfLoad.size() == size_t(maximumLoadQueueSize)) break;
     if (!lists.active.contains(p)) lists.copyOfLoad.push_back(p);
   }
-  if (!canAccess) return;
-  canAccess = false;
   while (!lists.copyOfUnload.empty()) {
     unloadQueue.push_back(lists.copyOfUnload.front());
     lists.copyOfUnload.pop_front();
@@ -211,7 +205,6 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
     lists.copyOfLoad.pop_front();
     if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) loadQueue.push_back(p);
   }
-  canAccess = true;
   RequestTerrainAhead(ordered);
 }
 
@@ -253,25 +246,23 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
   cameraPosition = cameraPosition_;
   cameraForward = cameraForward_;
   size_t queued = 0;
-  if (canAccess) {
-    if (isInStartup) {
-      for (int pass = 0; pass < kStartupPasses; ++pass) {
-        if (!RunPass(queued)) break;
-      }
-    } else {
-      using Clock = std::chrono::steady_clock;
-      const Clock::time_point start = Clock::now();
-      Clock::duration last{};
-      for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
-        const Clock::time_point begin = Clock::now();
-        if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
-                           std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
-          break;
-        passBuilt_ = false;
-        const bool ok = RunPass(queued);
-        last = Clock::now() - begin;
-        if (!ok) break;
-      }
+  if (isInStartup) {
+    for (int pass = 0; pass < kStartupPasses; ++pass) {
+      if (!RunPass(queued)) break;
+    }
+  } else {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::duration last{};
+    for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
+      const Clock::time_point begin = Clock::now();
+      if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
+                         std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
+        break;
+      passBuilt_ = false;
+      const bool ok = RunPass(queued);
+      last = Clock::now() - begin;
+      if (!ok) break;
     }
   }
   shouldRenderWaitForUpdate = false;
@@ -279,10 +270,9 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
                            activeChunks.size(), chunkDataManager->GetChunksInMemoryCount());
 }
 
-// A failing build or data load ends this frame's passes, but gives canAccess back so
-// that the frame task and the next frames go on streaming.
+// A failing build or data load ends this frame's passes; the frame task and the next
+// frames go on streaming.
 bool ChunkManager::RunPass(size_t& queued) {
-  canAccess = false;
   queued = loadQueue.size();
   try {
     if (!modifiedRebuildQueue.empty()) {
@@ -292,12 +282,10 @@ bool ChunkManager::RunPass(size_t& queued) {
       LoadNext();
     }
   } catch (const std::exception& e) {
-    canAccess = true;
     Log::Warningf("Chunk update failed: {}", e.what());
     assert(PoolAndMapAgree(*this) && "a failed pass left the pool, chunkMap and activeChunks apart");
     return false;
   }
-  canAccess = true;
   assert(PoolAndMapAgree(*this) && "the pool, chunkMap and activeChunks disagree after a pass");
   return true;
 }
@@ -471,12 +459,12 @@ void ChunkManager::BuildNew(Vec2i p) {
 }
 
 bool ChunkManager::StartupFinished() const {
-  if (!canAccess) return false;
+  if (!initialized_) return false;
   return activeChunks.size() >= size_t(renderDistance) * size_t(renderDistance);
 }
 
 std::optional<std::vector<Vec2i>> ChunkManager::GetActiveChunkPositions() const {
-  if (!canAccess) return std::nullopt;
+  if (!initialized_) return std::nullopt;
   return activeChunks;
 }
 

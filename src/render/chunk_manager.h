@@ -4,8 +4,10 @@
 // positions to load and to drop and hands them over in queues; UpdateChunks, run by the
 // world after all per-frame updates, lets the chunk data manager finish pending data and
 // then rebuilds, unloads, loads and builds a bounded amount per frame from a fixed pool of
-// chunk objects. Everything observable runs on the main thread; `canAccess` and
-// `shouldRenderWaitForUpdate` are plain flags that make an operation skip, never wait.
+// chunk objects. Everything observable runs on the main thread, so the queues need no
+// guard; `shouldRenderWaitForUpdate` holds the frame task's next hand-over until
+// UpdateChunks has taken the last one. Worker jobs never touch these lists: they get
+// copies of what they read.
 //
 // With a job system, terrain is generated on its workers ahead of need and meshes are
 // built there from copies of their neighbourhood; a pass adopts a finished mesh where it
@@ -47,9 +49,9 @@ class ChunkManager : public Behaviour {
   // Once per frame after all updates. Appends " / Chunks (Q:.. R:.. A:.. M:..)" to debugText.
   void UpdateChunks(glm::vec3 cameraPosition, glm::vec3 cameraForward, std::string& debugText);
 
-  // True once renderDistance^2 chunks are built (false while canAccess is taken).
+  // True once renderDistance^2 chunks are built (false before Initialize).
   bool StartupFinished() const;
-  // Built positions in the order they were built; none while canAccess is taken.
+  // Built positions in the order they were built; none before Initialize.
   std::optional<std::vector<Vec2i>> GetActiveChunkPositions() const;
 
   // Chunk-local coordinates. Throw std::runtime_error("Chunk is not available") for a
@@ -73,31 +75,44 @@ class ChunkManager : public Behaviour {
   static constexpr int kMaxPassesPerFrame = 8;
 
   std::unique_ptr<ChunkDataManager> chunkDataManager;
-  int32_t renderDistance = 16;
-  int32_t maximumLoadQueueSize = 8;
   bool isInStartup = true;
-  std::deque<Chunk*> chunkPool;
-  std::deque<Vec2i> modifiedRebuildQueue;
-  std::deque<Vec2i> modifyNeighborOrder;
   // The chunk of every built position; other layers enumerate the active chunks here.
   std::unordered_map<Vec2i, Chunk*> chunkMap;
-  glm::vec3 cameraPosition{0.0f};
-  glm::vec3 cameraForward{0.0f};
-  bool shouldRenderWaitForUpdate = false;
+  // Public so that tests can make the states a pass must survive (a position queued twice,
+  // a pool emptied behind the manager's back, a loading map lit by hand); the game itself
+  // only reads them.
+  std::deque<Chunk*> chunkPool;
   std::vector<Vec2i> loadQueue;
-  std::deque<Vec2i> unloadQueue;
   std::vector<Vec2i> activeChunks;
-  const Vec2i nFront{0, 1};
-  const Vec2i nBack{0, -1};
-  const Vec2i nLeft{-1, 0};
-  const Vec2i nRight{1, 0};
-  bool canAccess = false;
+
+  // Copied from the game settings by Initialize.
+  int32_t GetRenderDistance() const { return renderDistance; }
+  // The main camera as the last UpdateChunks saw it (zero before the first).
+  glm::vec3 GetCameraPosition() const { return cameraPosition; }
+  glm::vec3 GetCameraForward() const { return cameraForward; }
+  // Positions whose mesh waits for a rebuild after a change, and positions waiting to be
+  // unloaded, in the order they are served.
+  const std::deque<Vec2i>& GetModifiedRebuildQueue() const { return modifiedRebuildQueue; }
+  const std::deque<Vec2i>& GetUnloadQueue() const { return unloadQueue; }
 
   // Which chunk position the frame task streams around: truncation toward zero, unlike the
   // floor of world coordinates, so every x in (-16, 16) is chunk 0.
   static Vec2i CameraChunk(glm::vec3 cameraPosition);
 
  private:
+  int32_t renderDistance = 16;
+  int32_t maximumLoadQueueSize = 8;
+  std::deque<Vec2i> modifiedRebuildQueue;
+  std::deque<Vec2i> modifyNeighborOrder;
+  glm::vec3 cameraPosition{0.0f};
+  glm::vec3 cameraForward{0.0f};
+  bool shouldRenderWaitForUpdate = false;
+  std::deque<Vec2i> unloadQueue;
+  const Vec2i nFront{0, 1};
+  const Vec2i nBack{0, -1};
+  const Vec2i nLeft{-1, 0};
+  const Vec2i nRight{1, 0};
+
   // The frame task's working lists; they live as long as the task.
   struct Streaming {
     std::vector<Vec2i> visiblePoints;
@@ -139,6 +154,7 @@ class ChunkManager : public Behaviour {
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
 
+  bool initialized_ = false;
   const TextureMapper* textureMapper_ = nullptr;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::shared_ptr<const TextureMapper> mapperCopy_;  // what build jobs read

@@ -3,13 +3,10 @@
 #include <array>
 #include <cmath>
 
-#include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
 
 namespace oak {
-
-std::map<Structure::Type, std::vector<Structure::Change>> Structure::templates;
 
 const char* ToString(Structure::Type type) {
   switch (type) {
@@ -120,18 +117,14 @@ void GenerateCaveEntrance(std::vector<Change>& out, int32_t seed) {
 
 }  // namespace
 
-void Structure::Initialize() {
-  templates.clear();
-  for (Type type : {Type::OAK_TREE, Type::WELL, Type::CAVE_ENTRANCE}) GenerateTemplate(type);
-}
-
-void Structure::GenerateTemplate(Type type) {
-  Log::Debugf("Generating structure type: {}", ToString(type));
-  templates[type] = type == Type::WELL ? WellTemplate() : std::vector<Change>{};
+const std::map<Structure::Type, std::vector<Structure::Change>>& Structure::Templates() {
+  static const std::map<Type, std::vector<Change>> templates{
+      {Type::OAK_TREE, {}}, {Type::WELL, WellTemplate()}, {Type::CAVE_ENTRANCE, {}}};
+  return templates;
 }
 
 const std::vector<Structure::Change>& Structure::Generate(Type type, int32_t seed) {
-  const std::vector<Change>& fixed = templates.at(type);
+  const std::vector<Change>& fixed = Templates().at(type);
   if (type == Type::WELL) return fixed;
   // One list per thread, reused: a list lives only while its structure is written.
   thread_local std::vector<Change> scratch;

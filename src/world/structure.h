@@ -22,18 +22,15 @@ class Structure {
     friend bool operator==(const Change&, const Change&) = default;
   };
 
-  static std::map<Type, std::vector<Change>> templates;
-
-  // Builds the templates anew, one per type in ascending order.
-  static void Initialize();
+  // One fixed change list per type: the well's template; trees and cave entrances are made
+  // from their seed, so theirs are empty. Built once, on first use (from any thread), and
+  // never changed after.
+  static const std::map<Type, std::vector<Change>>& Templates();
   // The changes of one structure instance. For WELL the shared template itself; for the
   // others a per-thread list that the next Generate on the same thread replaces.
-  // Throws std::out_of_range for a type without a template (before Initialize).
+  // Throws std::out_of_range for a value that names no type.
   static const std::vector<Change>& Generate(Type type, int32_t seed);
   static bool OverwritesEverything(Type type) { return type != Type::OAK_TREE; }
-
- private:
-  static void GenerateTemplate(Type type);
 };
 
 const char* ToString(Structure::Type type);

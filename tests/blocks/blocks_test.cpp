@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-
 #include "blocks/block_types.h"
 #include "blocks/texture_mapper.h"
 
@@ -12,38 +9,26 @@ namespace {
 using B = BlockTypes;
 
 // What each row holds shows in behaviour (light floods, what structures overwrite, the dig
-// sounds), tested where it is used; here, that the tables agree on which ids exist and that
-// building them again gives the same tables.
-struct Row {
-  bool known;
-  int light, density, sound;
-  friend bool operator==(const Row&, const Row&) = default;
-};
+// sounds), tested where it is used; here, that the three tables agree on which ids exist.
+// The tables are built at compile time, so the rows are checked there too.
+static_assert(B::lightLevel.at(B::GLOWSTONE) == 14 && B::lightLevel.at(B::STONE) == 0);
+static_assert(B::density.at(B::LEAVES_OAK) == 63 && B::density.at(B::AIR) == 0 && B::density.at(B::LOG_OAK) == 255);
+static_assert(B::digSound.at(B::DIRT) == DigType::Gravel && B::digSound.at(B::AIR) == DigType::Silent);
 
-std::array<Row, 256> Snapshot() {
-  std::array<Row, 256> rows{};
+TEST(BlockTypesTest, TheTablesAgreeOnTheSeventeenIds) {
+  int known = 0;
   for (int id = 0; id < 256; ++id) {
     const BlockId b = BlockId(id);
     SCOPED_TRACE(id);
     EXPECT_EQ(B::lightLevel.contains(b), B::IsKnown(b));
     EXPECT_EQ(B::density.contains(b), B::IsKnown(b));
     EXPECT_EQ(B::digSound.contains(b), B::IsKnown(b));
-    if (!B::IsKnown(b)) continue;
-    rows[size_t(id)] = {true, B::lightLevel.at(b), B::density.at(b), int(B::digSound.at(b))};
+    known += B::IsKnown(b);
   }
-  return rows;
-}
-
-TEST(BlockTypesTest, TheTablesAgreeOnTheSeventeenIdsAndASecondInitializeGivesTheSame) {
-  B::Initialize();
-  const auto first = Snapshot();
-  EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const Row& r) { return r.known; }), 17);
-  B::Initialize();
-  EXPECT_EQ(Snapshot(), first);
+  EXPECT_EQ(known, 17);
 }
 
 TEST(BlockTypesTest, BytesOutsideTheCatalogueHaveNoRow) {
-  B::Initialize();
   for (int id : {15, 100, 127, 129, 254}) {
     EXPECT_FALSE(B::IsKnown(BlockId(id)));
     EXPECT_THROW(B::lightLevel.at(BlockId(id)), std::out_of_range) << id;

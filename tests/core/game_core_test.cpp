@@ -141,19 +141,19 @@ TEST(GameManagerTest, AWorldOpenElsewhereOrBrokenIsReportedAndEndsAHeadlessGame)
     ASSERT_TRUE(first.Started());
     GameCore second(dataDir);
     second.driver().Step(3);
-    EXPECT_NE(second.manager().openFailure.find("World \"Core\" could not be opened: World \"Core\" is already open"),
+    EXPECT_NE(second.manager().GetOpenFailure().find("World \"Core\" could not be opened: World \"Core\" is already open"),
               std::string::npos)
-        << second.manager().openFailure;
+        << second.manager().GetOpenFailure();
     EXPECT_TRUE(second.driver().engine().quitRequested());
     ASSERT_EQ(second.driver().engine().failures().size(), 1u);
-    EXPECT_EQ(second.driver().engine().failures()[0], second.manager().openFailure);
-    EXPECT_FALSE(second.world().initialized);
+    EXPECT_EQ(second.driver().engine().failures()[0], second.manager().GetOpenFailure());
+    EXPECT_FALSE(second.world().IsInitialized());
   }
   std::ofstream(dataDir / "Worlds/Core/Info.json") << "{broken";
   {
     GameCore broken(dataDir);
     broken.driver().Step(3);
-    EXPECT_NE(broken.manager().openFailure.find("is broken"), std::string::npos) << broken.manager().openFailure;
+    EXPECT_NE(broken.manager().GetOpenFailure().find("is broken"), std::string::npos) << broken.manager().GetOpenFailure();
     EXPECT_TRUE(broken.driver().engine().quitRequested());
   }
   std::filesystem::remove_all(dataDir);
@@ -247,10 +247,10 @@ TEST(GameManagerTest, OfflineShowsTheWindowAndLogsOncePerLoss) {
 TEST(GameManagerTest, AFailedWriteIsShownToThePlayer) {
   GameCore game;
   game.driver().Step(1);
-  EXPECT_TRUE(game.manager().saveWarning.empty());
+  EXPECT_TRUE(game.manager().GetSaveWarning().empty());
   SaveDataManager::instance->NoteWriteFailure("No space left on device");
   game.driver().Step(1);
-  EXPECT_NE(game.manager().saveWarning.find("No space left on device"), std::string::npos);
+  EXPECT_NE(game.manager().GetSaveWarning().find("No space left on device"), std::string::npos);
 }
 
 TEST(GameManagerTest, F4TellsThePictureFileOrWhyThereIsNone) {
@@ -260,7 +260,7 @@ TEST(GameManagerTest, F4TellsThePictureFileOrWhyThereIsNone) {
   game.driver().Step(1);
   game.driver().Press(Key::F4);
   game.driver().Step(1);
-  const std::string& notice = game.manager().pictureNotice;
+  const std::string& notice = game.manager().GetPictureNotice();
   const auto png = notice.find(".png");
   ASSERT_NE(png, std::string::npos) << notice;
   const std::string name = notice.substr(notice.rfind(' ', png) + 1, png + 4 - notice.rfind(' ', png) - 1);
@@ -270,8 +270,8 @@ TEST(GameManagerTest, F4TellsThePictureFileOrWhyThereIsNone) {
   game.driver().Step(1);
   game.driver().Press(Key::F4);
   game.driver().Step(1);
-  EXPECT_EQ(game.manager().pictureNotice.rfind("The 360-degree picture was not saved: ", 0), 0u)
-      << game.manager().pictureNotice;
+  EXPECT_EQ(game.manager().GetPictureNotice().rfind("The 360-degree picture was not saved: ", 0), 0u)
+      << game.manager().GetPictureNotice();
 }
 
 TEST(GameManagerTest, ChangesInLoadedChunksAreSavedWhenTheSceneEnds) {
@@ -302,13 +302,13 @@ TEST(GameManagerTest, AWorldWithSeedZeroKeepsTheSeedItGets) {
   {
     GameCore game(dir, {"Fresh", 0});
     game.driver().Step(1);
-    first = game.world().info.seed;
+    first = game.world().GetInfo().seed;
     EXPECT_NE(first, 0);
   }
   {
     GameCore game(dir, {"Fresh", 0});
     game.driver().Step(1);
-    EXPECT_EQ(game.world().info.seed, first);
+    EXPECT_EQ(game.world().GetInfo().seed, first);
   }
   std::filesystem::remove_all(dir);
 }

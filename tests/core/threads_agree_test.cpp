@@ -51,7 +51,7 @@ std::string Read(const std::filesystem::path& path) {
 
 // True once streaming has nothing left to do for the camera where it is.
 bool Settled(const ChunkManager& chunks) {
-  return chunks.loadQueue.empty() && chunks.modifiedRebuildQueue.empty() && chunks.unloadQueue.empty() &&
+  return chunks.loadQueue.empty() && chunks.GetModifiedRebuildQueue().empty() && chunks.GetUnloadQueue().empty() &&
          chunks.chunkDataManager->PendingTerrainCount() == 0;
 }
 

@@ -29,7 +29,6 @@ TEST(BlockEditCells, FaceHitsNameTheBlockAndItsNeighbour) {
 class ApplyBlockEditsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BlockTypes::Initialize();
     blocks.Set(removal, BlockTypes::LOG_OAK);
   }
   void Apply() {

@@ -23,8 +23,6 @@ struct PlayedSound {
 
 class PlayerFixture : public ::testing::Test {
  protected:
-  void SetUp() override { BlockTypes::Initialize(); }
-
   // Builds the scene and runs its first frame (Start, one update).
   void StartPlayer(float frameTime = 1.0f / 60.0f, glm::vec3 bodyAt = {0.5f, 64.9f, 0.5f}) {
     driver = std::make_unique<FrameDriver>(FrameDriverOptions{.frameTime = frameTime, .persistPreferences = false});

@@ -16,7 +16,6 @@ class HandMadeWorld {
  public:
   // Chunks from (-radius, -radius) to (radius, radius).
   explicit HandMadeWorld(int radius = 1) : manager(0) {
-    BlockTypes::Initialize();
     for (int cx = -radius; cx <= radius; ++cx)
       for (int cz = -radius; cz <= radius; ++cz) Add({cx, cz});
   }

@@ -16,7 +16,6 @@
 #include "platform/core/log.h"
 #include "platform/noise/noise.h"
 #include "save/save_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -45,8 +44,6 @@ class CameraRig : public Behaviour {
 class ChunkManagerTest : public ::testing::Test {
  protected:
   void Start(int distance, bool startup = true, glm::vec3 position = {0.0f, 80.0f, 0.0f}, JobSystem* jobs = nullptr) {
-    BlockTypes::Initialize();
-    Structure::Initialize();
     driver = std::make_unique<FrameDriver>();
     driver->RegisterScene("Game", 3, [&](Scene& scene) {
       manager = &scene.Add<ChunkManager>();
@@ -68,7 +65,7 @@ class ChunkManagerTest : public ::testing::Test {
     // Streaming has settled when the queues stay empty for a few frames in a row.
     int quiet = 0;
     driver->StepUntil([&] {
-      quiet = manager->loadQueue.empty() && manager->unloadQueue.empty() ? quiet + 1 : 0;
+      quiet = manager->loadQueue.empty() && manager->GetUnloadQueue().empty() ? quiet + 1 : 0;
       return quiet >= 4;
     }, frames);
   }
@@ -166,7 +163,7 @@ TEST_F(ChunkManagerTest, ReadsAndChangesNeedABuiltChunk) {
     EXPECT_STREQ(e.what(), "Chunk is not available");
   }
   EXPECT_THROW(manager->Modify({40, 40}, 3, 10, 3, B::STONE), std::runtime_error);
-  EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+  EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty());
 }
 
 // The queue after one change, by where the block lies and whether it was removed.
@@ -194,9 +191,9 @@ TEST_F(ChunkManagerTest, ChangeQueuesTheNeighbourhoodAcrossTheBorderFirstOnRemov
     EXPECT_EQ(log.Count(fmt::format("Chunk (0, 0) Modifying {} {} {} {}", k.x, y, k.z, k.remove ? 255 : 10)), 1);
     std::vector<Vec2i> expected = k.first;
     expected.insert(expected.end(), diagonals.begin(), diagonals.end());
-    EXPECT_EQ(std::vector<Vec2i>(manager->modifiedRebuildQueue.begin(), manager->modifiedRebuildQueue.end()), expected);
+    EXPECT_EQ(std::vector<Vec2i>(manager->GetModifiedRebuildQueue().begin(), manager->GetModifiedRebuildQueue().end()), expected);
     driver->Step(9);
-    EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+    EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty());
   }
 }
 
@@ -213,12 +210,12 @@ TEST_F(ChunkManagerTest, RebuildsGoFirstAndBlockFurtherChanges) {
   rig->position = {300.0f, 80.0f, 0.0f};
   const std::set<Vec2i> before = Active();
   for (int i = 9; i > 0; --i) {
-    EXPECT_EQ(manager->modifiedRebuildQueue.size(), size_t(i));
+    EXPECT_EQ(manager->GetModifiedRebuildQueue().size(), size_t(i));
     EXPECT_FALSE(manager->Modify({0, 0}, 4, y, 4, B::STONE));
     driver->Step(1);
     EXPECT_EQ(Active(), before);
   }
-  EXPECT_TRUE(manager->modifiedRebuildQueue.empty());
+  EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty());
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) {
       const Chunk* chunk = manager->chunkMap.at({dx, dz});
@@ -257,7 +254,7 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   blocker.Take();
   ASSERT_TRUE(driver->StepUntil([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return manager->modifiedRebuildQueue.empty();
+    return manager->GetModifiedRebuildQueue().empty();
   }, 20000));
   Chunk fresh;
   for (int dx = -1; dx <= 1; ++dx) {
@@ -284,7 +281,7 @@ TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild)
   EXPECT_TRUE(std::find(manager->loadQueue.begin(), manager->loadQueue.end(), Vec2i{0, 0}) == manager->loadQueue.end());
 }
 
-// A build that throws (here: no texture for stone) gives canAccess back, is logged, and
+// A build that throws (here: no texture for stone) is logged, ends the frame's passes and
 // leaves pool, map and active list agreeing; once the cause is gone streaming goes on.
 TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
   auto stone = mapper.map.extract(B::STONE);
@@ -292,7 +289,6 @@ TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
   Start(4, true);
   driver->Step(20);
   EXPECT_GT(log.CountContaining("Chunk update failed: No texture for block id 3"), 0);
-  EXPECT_TRUE(manager->canAccess);
   EXPECT_TRUE(manager->activeChunks.empty());
   EXPECT_TRUE(manager->chunkMap.empty());
   EXPECT_EQ(manager->chunkPool.size(), 64u);
@@ -315,7 +311,6 @@ TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
   rig->forward = {0, 1, 0};
   Settle(100);
   EXPECT_GT(log.CountContaining("The saved changes of chunk (3, 3) could not be read"), 0);
-  EXPECT_TRUE(manager->canAccess);
   EXPECT_TRUE(manager->chunkMap.contains({0, 0}));
   EXPECT_TRUE(manager->chunkMap.contains({2, 2}));
   EXPECT_TRUE(std::filesystem::is_directory(folder / SaveDataManager::GetFileName({3, 3})));

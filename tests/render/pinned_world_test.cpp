@@ -14,7 +14,6 @@
 #include "render/chunk.h"
 #include "world/chunk_data.h"
 #include "world/chunk_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -46,11 +45,6 @@ const Pin kPins[] = {
 };
 
 class PinnedWorldTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    BlockTypes::Initialize();
-    Structure::Initialize();
-  }
 };
 
 std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position) {

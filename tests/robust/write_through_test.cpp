@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "save/save_data_manager.h"
 #include "world/chunk_data.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -42,8 +41,6 @@ class WriteThroughTest : public ::testing::Test {
   // A ready chunk over flat stone; the structure plan finds no spot on it worth a structure
   // that could reach a neighbour, and the neighbours are not needed.
   std::unique_ptr<ChunkData> ReadyChunk(Vec2i position) {
-    BlockTypes::Initialize();
-    Structure::Initialize();
     auto blocks = std::make_unique<BlockArray>();
     blocks->fill(BlockTypes::AIR);
     for (int x = 0; x < kChunkSize; ++x)

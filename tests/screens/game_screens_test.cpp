@@ -36,15 +36,16 @@ class LoadingScreenTest : public ScreensFixture {
     });
     driver.LoadScene("Game");
     Frame(1);
-    chunks->renderDistance = 8;
     screen->renderDistance = 8;  // no game manager here to read the settings from
     screen->chunkManager = chunks;
     screen->Initialize();
-    chunks->canAccess = true;
+    chunks->Initialize(8, 8, &mapper, 0);
   }
   ~LoadingScreenTest() override { driver.engine().devices().renderer = nullptr; }
 
   std::unique_ptr<gfx::Renderer> renderer = gfx::Renderer::CreateNull();
+  // Static: the chunk manager, which keeps a pointer to it, lives in the driver's scene.
+  static inline const TextureMapper mapper;
   ChunkManager* chunks = nullptr;
   LoadingScreen* screen = nullptr;
 };
@@ -63,15 +64,16 @@ TEST_F(LoadingScreenTest, LightsBuiltChunksByIndexWithSpillAndIgnoresOutside) {
   EXPECT_EQ(screen->percentageText, "8%");  // 5 of 64 is 7.8 %
   EXPECT_NE(screen->loadingTexture, first) << "the lit map is uploaded";
 
-  // While the chunk manager answers with no array, the frame's update is skipped.
+  // While the chunk manager answers with no array (one not initialised), the frame's update
+  // is skipped.
   chunks->activeChunks.push_back({1, 1});
-  chunks->canAccess = false;
+  screen->chunkManager = &driver.scene()->Add<ChunkManager>();
   Frame(1);
   EXPECT_EQ(screen->percentageText, "8%");
   EXPECT_EQ(WhitePixels(*screen).size(), 4u);
 
   // A pixel once white stays white.
-  chunks->canAccess = true;
+  screen->chunkManager = chunks;
   chunks->activeChunks = {};
   Frame(1);
   EXPECT_EQ(screen->percentageText, "0%");

@@ -35,11 +35,6 @@ namespace {
 
 enum class Stage { Terrain, Details, Loaded };
 
-void PrepareWorld() {
-  BlockTypes::Initialize();
-  Structure::Initialize();
-}
-
 std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position, const ChunkChangeStore* changes = nullptr) {
   auto chunk = std::make_unique<ChunkData>(position, noise, changes);
   chunk->LoadTerrain();
@@ -62,7 +57,6 @@ std::unique_ptr<SaveDataManager> OpenWorldFolder(Stage stage, const std::string&
 }
 
 std::unique_ptr<ChunkData> BuildChunk(const SeededNoise& noise, const ChunkChangeStore* changes, Vec2i position, Stage stage) {
-  PrepareWorld();
   auto chunk = TerrainChunk(noise, position, changes);
   if (stage != Stage::Terrain) LoadDetails(*chunk, noise, changes);
   return chunk;
@@ -315,7 +309,6 @@ MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
 void RunMap(const MapArgs& args) {
   if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
   if (args.out.empty()) throw UsageError("--out FILE.png is required");
-  PrepareWorld();
   const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
   const int side = 2 * args.radius + 1;
   const MapColumns map = CollectMap(args, origin, side);
@@ -400,7 +393,6 @@ double ColumnSampleNanoseconds(const SeededNoise& noise, NoisePath path) {
 // in machine load falls on all of them alike; then the whole LoadTerrain on the widest path.
 void RunBench(const BenchArgs& args) {
   if (args.chunks < 1) throw UsageError("--chunks needs N >= 1");
-  PrepareWorld();
   const SeededNoise noise(args.seed);
   int side = 1;
   while (side * side < args.chunks) ++side;

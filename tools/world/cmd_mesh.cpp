@@ -15,7 +15,6 @@
 #include "save/save_data_manager.h"
 #include "world/chunk_data_manager.h"
 #include "world/commands.h"
-#include "world/structure.h"
 
 namespace oak::tools {
 namespace {
@@ -58,8 +57,6 @@ std::string Serialize(const ChunkMesh& mesh) {
 }
 
 void RunMesh(const MeshArgs& args) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   std::unique_ptr<SaveDataManager> saves;
   if (!args.worldDir.empty()) saves = SaveDataManager::ForWorldFolder(args.worldDir);
   const Vec2i position(args.cx, args.cz);

@@ -20,8 +20,6 @@ struct PlanArgs {
 };
 
 void RunPlan(const PlanArgs& args) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   const SeededNoise noise(args.seed);
   // No change store is given, so no saved changes are read: the plan needs none.
   ChunkData chunk({args.cx, args.cz}, noise);

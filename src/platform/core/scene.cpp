@@ -26,6 +26,17 @@ void Scene::Adopt(std::unique_ptr<Behaviour> behaviour, bool active) {
   if (active) b.SetActive(true);
 }
 
+void Scene::OrderBy(const std::function<int(const Behaviour&)>& rank) {
+  std::vector<std::pair<int, size_t>> keys;
+  keys.reserve(behaviours_.size());
+  for (size_t i = 0; i < behaviours_.size(); ++i) keys.emplace_back(rank(*behaviours_[i]), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::unique_ptr<Behaviour>> ordered;
+  ordered.reserve(behaviours_.size());
+  for (const auto& key : keys) ordered.push_back(std::move(behaviours_[key.second]));
+  behaviours_ = std::move(ordered);
+}
+
 Behaviour* Scene::FindByName(std::string_view name) const {
   for (const auto& b : behaviours_)
     if (!b->isDestroyed() && b->name() == name) return b.get();

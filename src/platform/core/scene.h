@@ -41,6 +41,13 @@ class Scene {
     return ref;
   }
 
+  // Puts the behaviours in the order of `rank` (lower first, equal ranks in the order they
+  // were added); every later moment, Start to OnDestroy, runs in that order. For a factory
+  // that writes its scene's order in one table: call it once the scene is built, before its
+  // first frame (Awake and OnEnable have already run, in add order). A rank that throws
+  // leaves the order as it was.
+  void OrderBy(const std::function<int(const Behaviour&)>& rank);
+
   // The first behaviour of type T that is not destroyed, or null. Inactive ones count.
   template <typename T>
   T* Find() const {

@@ -59,6 +59,27 @@ TEST_F(EngineTest, MomentsRunInFrameOrder) {
                                   "A:LateUpdate", "B:LateUpdate", "draw"));
 }
 
+// A factory that orders its scene by a table: the moments after Awake and OnEnable follow
+// the ranks, equal ranks keep their add order, and a rank that throws changes nothing.
+TEST_F(EngineTest, OrderByPutsTheMomentsInRankOrder) {
+  driver.RegisterScene("One", 0, [this](Scene& s) {
+    for (const char* name : {"C", "A", "B", "A2"}) s.Add<Recorder>(journal, name);
+    EXPECT_THROW(s.OrderBy([](const Behaviour& b) -> int {
+      if (b.name() == "B") throw std::logic_error("no place");
+      return 0;
+    }), std::logic_error);
+    EXPECT_EQ(s.behaviours().front()->name(), "C");
+    s.OrderBy([](const Behaviour& b) { return b.name()[0] - 'A'; });
+  });
+  driver.LoadScene("One");
+  driver.Step();
+  Journal frame = Take();
+  frame.erase(frame.begin(), frame.begin() + 8);  // Awake and OnEnable, in add order
+  EXPECT_THAT(frame, ElementsAre("physics", "A:Start", "A2:Start", "B:Start", "C:Start", "A:Update", "A2:Update",
+                                 "B:Update", "C:Update", "A:LateUpdate", "A2:LateUpdate", "B:LateUpdate",
+                                 "C:LateUpdate", "draw"));
+}
+
 TEST_F(EngineTest, SceneChangeTearsDownOldSceneBeforeBuildingNew) {
   driver.RegisterScene("One", 0, [this](Scene& s) {
     auto& a = s.Add<Recorder>(journal, "A");

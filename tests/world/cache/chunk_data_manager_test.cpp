@@ -47,10 +47,6 @@ fs::path TestDataDir() {
 class ChunkDataManagerTest : public ::testing::Test {
  protected:
   ChunkDataManagerTest() : dataDir(TestDataDir()), save(OpenWorld(dataDir)), manager(kSeed, nullptr, save.get()) {}
-  void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
-  }
   void TearDown() override {
     save.reset();
     fs::remove_all(dataDir);
@@ -327,8 +323,6 @@ TEST_F(ChunkDataManagerTest, FreshLoadMatchesChunksMadeOneByOneAndReadsInCreatio
 // same time, each get exactly the chunks a world of their seed makes alone: neither sees the
 // other's noise.
 TEST(ChunkDataManagerWorldsTest, TwoWorldsBuiltAtOnceOnTwoThreadsEachGetTheirOwnChunks) {
-  BlockTypes::Initialize();
-  Structure::Initialize();
   const int32_t seeds[] = {kSeed, -31337};
   const Vec2i positions[] = {{0, 0}, {9, -4}, {-6, 7}};
   JobSystem workers[] = {JobSystem(1), JobSystem(1)};

@@ -17,11 +17,6 @@ using Info = ChunkData::StructureInfo;
 
 class StructurePlanTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
-  }
-
   // Bedrock, stone, four dirt layers and grass on top of every column at height `surface`.
   static std::unique_ptr<BlockArray> Flat(int surface) {
     auto blocks = std::make_unique<BlockArray>();

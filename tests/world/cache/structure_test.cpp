@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 
 namespace oak {
@@ -16,34 +15,24 @@ using Type = Structure::Type;
 using Change = Structure::Change;
 
 class StructureTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
-  }
 };
 
 int CountOf(const std::vector<Change>& changes, BlockId b) {
   return int(std::count_if(changes.begin(), changes.end(), [b](const Change& c) { return c.b == b; }));
 }
 
-TEST_F(StructureTest, InitializeBuildsOneTemplatePerTypeInOrder) {
-  LogCapture log;
-  Structure::Initialize();
-  ASSERT_EQ(log.lines().size(), 3u);
-  EXPECT_EQ(log.lines()[0].text, "Generating structure type: OAK_TREE");
-  EXPECT_EQ(log.lines()[1].text, "Generating structure type: WELL");
-  EXPECT_EQ(log.lines()[2].text, "Generating structure type: CAVE_ENTRANCE");
-  EXPECT_EQ(Structure::templates.size(), 3u);
-  EXPECT_TRUE(Structure::templates.at(Type::OAK_TREE).empty());
-  EXPECT_TRUE(Structure::templates.at(Type::CAVE_ENTRANCE).empty());
-  EXPECT_EQ(Structure::templates.at(Type::WELL).size(), 140u);
+TEST_F(StructureTest, OnlyTheWellHasAFixedTemplate) {
+  const auto& templates = Structure::Templates();
+  EXPECT_EQ(templates.size(), 3u);
+  EXPECT_TRUE(templates.at(Type::OAK_TREE).empty());
+  EXPECT_TRUE(templates.at(Type::CAVE_ENTRANCE).empty());
+  EXPECT_EQ(templates.at(Type::WELL).size(), 140u);
+  EXPECT_EQ(&Structure::Templates(), &templates) << "built once";
 }
 
-TEST_F(StructureTest, GenerateBeforeInitializeIsAMissingKey) {
-  Structure::templates.clear();
-  EXPECT_THROW(Structure::Generate(Type::OAK_TREE, 1), std::out_of_range);
-  EXPECT_THROW(Structure::Generate(Type::WELL, 1), std::out_of_range);
+TEST_F(StructureTest, GenerateOfAValueThatNamesNoTypeIsAMissingKey) {
+  EXPECT_THROW(Structure::Generate(Type(3), 1), std::out_of_range);
+  EXPECT_THROW(Structure::Generate(Type(-1), 1), std::out_of_range);
 }
 
 TEST_F(StructureTest, OnlyTreesRespectDensity) {
@@ -61,7 +50,7 @@ std::map<std::tuple<int, int, int>, BlockId> Apply(const std::vector<Change>& ch
 
 TEST_F(StructureTest, WellIsARimSlabPostsRoofAndShaft) {
   const std::vector<Change>& well = Structure::Generate(Type::WELL, 123);
-  EXPECT_EQ(&well, &Structure::templates.at(Type::WELL));
+  EXPECT_EQ(&well, &Structure::Templates().at(Type::WELL));
   EXPECT_EQ(CountOf(well, BlockTypes::COBBLESTONE), 52);
   EXPECT_EQ(CountOf(well, BlockTypes::PLANKS_OAK), 24);
   EXPECT_EQ(CountOf(well, BlockTypes::AIR), 64);

@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/noise/noise.h"
 #include "save/save_data_manager.h"
-#include "world/structure.h"
 
 namespace oak {
 namespace {
@@ -27,11 +26,6 @@ constexpr int32_t kSeed = 12345;
 
 class ChunkDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BlockTypes::Initialize();
-    Structure::Initialize();
-  }
-
   // A chunk with terrain whose details load with the given saved changes (set in place of
   // what the save data manager returned, so these tests need no files).
   std::unique_ptr<ChunkData> ReadyChunk(Vec2i position, std::vector<C> changes = {}) {

@@ -131,11 +131,10 @@ TEST_F(AudioManagerTest, WithWorkersEveryFileIsDecodedBeforeTheListsAreMade) {
   ASSERT_TRUE(AudioManager::instance && AudioManager::instance->ready);
   std::vector<std::string> handed;
   for (const auto& f : device_.handed) handed.push_back(f.lexically_relative("assets/Audio").string());
-  EXPECT_EQ(handed, (std::vector<std::string>{"music/game/creative/c1.ogg", "music/game/g1.ogg", "music/game/g2.ogg",
-                                              "music/game/g3.ogg", "music/menu/m1.ogg", "music/menu/m2.ogg",
-                                              "dig/Grass2.ogg", "dig/grass1.ogg", "dig/leaves.ogg",
-                                              "dig/stone gravel.ogg", "dig/stone1.ogg", "dig/sub/wood_grass.wav",
-                                              "dig/wet_grass1.ogg"}));
+  EXPECT_EQ(handed, (std::vector<std::string>{
+                        "music/game/creative/c1.ogg", "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg",
+                        "music/menu/m1.ogg", "music/menu/m2.ogg", "dig/Grass2.ogg", "dig/grass1.ogg", "dig/leaves.ogg",
+                        "dig/stone gravel.ogg", "dig/stone1.ogg", "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
   const AudioManager& m = *AudioManager::instance;
   EXPECT_EQ(Sorted(Names(m.music.game.clips)), (std::vector<std::string>{"g1", "g2", "g3"}));
   EXPECT_EQ(Names(m.dig.grass), (std::vector<std::string>{"grass1", "wood_grass"}));

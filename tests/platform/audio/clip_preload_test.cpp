@@ -54,7 +54,8 @@ class RecordingDevice final : public AudioDevice {
 class ClipPreloadTest : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("oak-clip-preload-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    dir_ = fs::temp_directory_path() /
+           ("oak-clip-preload-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
     fs::remove_all(dir_);
     WriteTone(dir_ / "music" / "b.wav", 0.5f);
     WriteTone(dir_ / "music" / "sub" / "a.wav", 0.25f);
@@ -110,7 +111,9 @@ TEST_P(ClipPreloadTest, DroppedBeforeDeliveryHandsNothingOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ClipPreloadTest, ::testing::Values(0u, 1u, 3u),
-                         [](const ::testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param) + "Workers"; });
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return std::to_string(info.param) + "Workers";
+                         });
 
 }  // namespace
 }  // namespace oak::audio

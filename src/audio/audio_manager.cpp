@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/audio/clip_preload.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -74,8 +75,18 @@ AudioManager::Clips& AudioManager::Shuffle(Clips& list) {
 Task AudioManager::Load() {
   co_await NextFrame{};
   musicAudioSource = device().CreateChannel();
+  const auto music = assetsFolder / "Audio" / "music";
+  const auto digFolder = assetsFolder / "Audio" / "dig";
+  // Decoding every clip takes a good part of a second: on the workers, the frames (and the
+  // start-up square) go on meanwhile. The lists, their shuffle and the log lines follow
+  // only once everything is decoded, so what plays, and in which order, stays the same.
+  audio::ClipPreload preload(device(), engine().devices().jobs, {music / "game", music / "menu", digFolder});
+  while (!preload.ready()) co_await NextFrame{};
+  preload.Deliver(music / "game");
+  preload.Deliver(music / "menu");
   LoadMusic();
   Log::Debug("Music started loading");
+  preload.Deliver(digFolder);
   LoadDigSounds();
   Log::Debug("Dig sounds started loading");
   ready = true;

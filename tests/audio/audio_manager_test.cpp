@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "audio/fake_audio_device.h"
 #include "platform/core/engine.h"
+#include "platform/core/jobs.h"
 #include "platform/core/log.h"
 
 namespace oak {
@@ -114,6 +116,31 @@ TEST_F(AudioManagerTest, LoadSplitsPlaylistsAndSortsDigSoundsByName) {
   EXPECT_EQ(log.Count("Music started loading"), 1);
   EXPECT_EQ(log.Count("Dig sounds started loading"), 1);
   EXPECT_FALSE(channel().hasClip()) << "nothing plays before a playlist is chosen";
+}
+
+TEST_F(AudioManagerTest, WithWorkersEveryFileIsDecodedBeforeTheListsAreMade) {
+  JobSystem jobs(2);
+  engine_.devices().jobs = &jobs;
+  device_.decodes = true;
+  LogCapture log;
+  engine_.LoadScene("Sound");
+  // The workers take what time they take: frames go on until the manager is ready.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(AudioManager::instance && AudioManager::instance->ready) && std::chrono::steady_clock::now() < deadline)
+    engine_.RunFrame(kFrame);
+  ASSERT_TRUE(AudioManager::instance && AudioManager::instance->ready);
+  std::vector<std::string> handed;
+  for (const auto& f : device_.handed) handed.push_back(f.lexically_relative("assets/Audio").string());
+  EXPECT_EQ(handed, (std::vector<std::string>{
+                        "music/game/creative/c1.ogg", "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg",
+                        "music/menu/m1.ogg", "music/menu/m2.ogg", "dig/Grass2.ogg", "dig/grass1.ogg", "dig/leaves.ogg",
+                        "dig/stone gravel.ogg", "dig/stone1.ogg", "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
+  const AudioManager& m = *AudioManager::instance;
+  EXPECT_EQ(Sorted(Names(m.music.game.clips)), (std::vector<std::string>{"g1", "g2", "g3"}));
+  EXPECT_EQ(Names(m.dig.grass), (std::vector<std::string>{"grass1", "wood_grass"}));
+  EXPECT_EQ(log.Count("Music started loading"), 1);
+  engine_.Shutdown();
+  engine_.devices().jobs = nullptr;
 }
 
 TEST_F(AudioManagerTest, ShuffleIsFisherYatesFromTheEnd) {

@@ -2,6 +2,7 @@
 // A sound device that plays nothing and records everything: files exist by path only,
 // a music channel plays until the test ends its track, and one-shots are listed.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,6 +56,19 @@ class FakeAudioDevice final : public audio::AudioDevice {
     }
     return clips;
   }
+  // With `decodes` set the device asks for its files to be decoded elsewhere first, as a
+  // real one does, and lists what it is handed.
+  std::vector<std::filesystem::path> FilesToDecode(const std::filesystem::path& folder) const override {
+    std::vector<std::filesystem::path> files;
+    if (!decodes) return files;
+    for (const auto& [path, clip] : files_) {
+      const auto rel = path.lexically_relative(folder);
+      if (!rel.empty() && *rel.begin() != ".." && std::find(handed.begin(), handed.end(), path) == handed.end())
+        files.push_back(path);
+    }
+    return files;
+  }
+  void AddDecoded(const std::filesystem::path& file, audio::DecodedClip) override { handed.push_back(file); }
   std::unique_ptr<audio::MusicChannel> CreateChannel() override {
     auto c = std::make_unique<FakeChannel>();
     channels.push_back(c.get());
@@ -70,6 +84,8 @@ class FakeAudioDevice final : public audio::AudioDevice {
   };
   std::vector<FakeChannel*> channels;
   std::vector<OneShot> oneShots;
+  bool decodes = false;
+  std::vector<std::filesystem::path> handed;
 
  private:
   std::map<std::filesystem::path, audio::ClipPtr> files_;  // ordered by path, as a real listing

@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_files.h"
 #include "platform/audio/music_channel.h"
 
 namespace oak::audio {
@@ -24,6 +25,21 @@ class AudioDevice {
   // Every clip (.ogg, .wav) in `folder` and its sub-folders, ordered by path. A missing
   // folder gives none; a file that cannot be decoded is skipped with a warning.
   virtual std::vector<ClipPtr> LoadClips(const std::filesystem::path& folder) = 0;
+
+  // Loading in two halves, so that the slow half (decoding) can run on a worker while the
+  // device itself is used on the main thread only. The files under `folder` that
+  // LoadClips would still decode, in its order; none for a device that never decodes.
+  virtual std::vector<std::filesystem::path> FilesToDecode(const std::filesystem::path& folder) const {
+    (void)folder;
+    return {};
+  }
+  // Takes `file`'s samples decoded elsewhere (or why decoding failed), as LoadClips would
+  // have made them, so that LoadClips finds the clip made. A file it already has is left as
+  // it is.
+  virtual void AddDecoded(const std::filesystem::path& file, DecodedClip decoded) {
+    (void)file;
+    (void)decoded;
+  }
 
   virtual std::unique_ptr<MusicChannel> CreateChannel() = 0;
 

@@ -137,4 +137,14 @@ Pcm DecodeClipFile(const std::filesystem::path& path) {
   Fail(path, "neither Ogg Vorbis nor WAV");
 }
 
+DecodedClip TryDecodeClipFile(const std::filesystem::path& path) {
+  DecodedClip decoded;
+  try {
+    decoded.pcm = DecodeClipFile(path);
+  } catch (const std::exception& e) {
+    decoded.error = e.what();
+  }
+  return decoded;
+}
+
 }  // namespace oak::audio

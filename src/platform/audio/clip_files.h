@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace oak::audio {
@@ -18,8 +19,16 @@ struct Pcm {
   float seconds() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
 };
 
+// What decoding one file gave: its samples, or the reason it failed (then non-empty).
+struct DecodedClip {
+  Pcm pcm;
+  std::string error;
+};
+
 // Ogg Vorbis or RIFF WAV (8- or 16-bit integer PCM, any channel count), chosen by content.
 // Throws std::runtime_error naming the file and the reason.
 Pcm DecodeClipFile(const std::filesystem::path& path);
+// The same, with a failure given back instead of thrown; safe on any thread.
+DecodedClip TryDecodeClipFile(const std::filesystem::path& path);
 
 }  // namespace oak::audio

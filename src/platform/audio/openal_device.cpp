@@ -98,6 +98,8 @@ class OpenAlDevice final : public AudioDevice {
   }
 
   std::vector<ClipPtr> LoadClips(const std::filesystem::path& folder) override;
+  std::vector<std::filesystem::path> FilesToDecode(const std::filesystem::path& folder) const override;
+  void AddDecoded(const std::filesystem::path& file, DecodedClip decoded) override;
   std::unique_ptr<MusicChannel> CreateChannel() override { return std::make_unique<OpenAlChannel>(liveness_); }
   void PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) override;
   void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) override {
@@ -108,7 +110,8 @@ class OpenAlDevice final : public AudioDevice {
   bool hasOutput() const override { return true; }
 
  private:
-  ClipPtr Decode(const std::filesystem::path& file);
+  // The clip of `file`, or null (with a warning) when it has no samples to give.
+  ClipPtr MakeClip(const std::filesystem::path& file, const DecodedClip& decoded);
 
   ALCdevice* device_;
   ALCcontext* context_;
@@ -119,14 +122,12 @@ class OpenAlDevice final : public AudioDevice {
   std::map<std::filesystem::path, ClipPtr> cache_;
 };
 
-ClipPtr OpenAlDevice::Decode(const std::filesystem::path& file) {
-  Pcm pcm;
-  try {
-    pcm = DecodeClipFile(file);
-  } catch (const std::exception& e) {
-    Log::Warning(e.what());
+ClipPtr OpenAlDevice::MakeClip(const std::filesystem::path& file, const DecodedClip& decoded) {
+  if (!decoded.error.empty()) {
+    Log::Warning(decoded.error);
     return nullptr;
   }
+  const Pcm& pcm = decoded.pcm;
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   alBufferData(buffer, AL_FORMAT_MONO16, pcm.samples.data(), ALsizei(pcm.samples.size() * sizeof(int16_t)),
@@ -144,10 +145,21 @@ std::vector<ClipPtr> OpenAlDevice::LoadClips(const std::filesystem::path& folder
   for (const auto& file : ListClipFiles(folder)) {
     const auto key = file.lexically_normal();
     auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(key, Decode(file)).first;
+    if (it == cache_.end()) it = cache_.emplace(key, MakeClip(file, TryDecodeClipFile(file))).first;
     if (it->second) clips.push_back(it->second);
   }
   return clips;
+}
+
+std::vector<std::filesystem::path> OpenAlDevice::FilesToDecode(const std::filesystem::path& folder) const {
+  std::vector<std::filesystem::path> files = ListClipFiles(folder);
+  std::erase_if(files, [this](const std::filesystem::path& f) { return cache_.contains(f.lexically_normal()); });
+  return files;
+}
+
+void OpenAlDevice::AddDecoded(const std::filesystem::path& file, DecodedClip decoded) {
+  const auto key = file.lexically_normal();
+  if (!cache_.contains(key)) cache_.emplace(key, MakeClip(file, decoded));
 }
 
 void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) {

@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/clip_preload.h"
 #include "platform/audio/wav_fixture.h"
+#include "platform/core/jobs.h"
 #include "platform/core/log.h"
 
 namespace oak::audio {
@@ -75,6 +77,27 @@ TEST_F(WaveDeviceTest, ShippedDigSoundProducesSamples) {
   ASSERT_EQ(r.channels, 2);
   EXPECT_GT(r.samples.size(), 44100u);  // about 0.6 s of stereo frames
   EXPECT_GT(Peak(r), 3000);
+}
+
+TEST_F(WaveDeviceTest, ClipsDecodedOnWorkersSoundAsIfTheDeviceHadDecodedThem) {
+  WriteTone(dir_ / "preload" / "tone.wav", 0.4f);
+  WriteBytes(dir_ / "preload" / "broken.ogg", "not a sound");
+  auto device = OpenAudioDevice();
+  JobSystem jobs(2);
+  LogCapture log;
+  ClipPreload preload(*device, &jobs, {dir_ / "preload"});
+  preload.Deliver(dir_ / "preload");
+  EXPECT_TRUE(device->FilesToDecode(dir_ / "preload").empty());
+  EXPECT_EQ(log.CountContaining("broken.ogg"), 1) << "the warning comes when the file is handed over";
+  const auto clips = device->LoadClips(dir_ / "preload");
+  EXPECT_EQ(log.CountContaining("broken.ogg"), 1) << "and only then";
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0]->name(), "tone");
+  EXPECT_NEAR(clips[0]->length(), 0.4f, 0.001f);
+  device->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+  device->PlayOneShot(clips[0], {0, 0, -1}, 1);
+  Wait(0.3);
+  EXPECT_GT(Peak(Finish(device)), 3000);
 }
 
 TEST_F(WaveDeviceTest, OneShotIsHeardFromItsSideOfTheListener) {

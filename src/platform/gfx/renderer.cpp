@@ -1,6 +1,8 @@
 #include "platform/gfx/renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +19,19 @@ constexpr size_t kFullVertexBytes = sizeof(glm::vec3) * 2 + sizeof(glm::vec2) + 
 // Margin, in blocks, by which a direction is still drawn after the camera has crossed
 // behind its nearest face plane; it only ever draws more.
 constexpr float kFacingSlack = 1.0f / 64.0f;
+
+// How far, in blocks, a chunk must lie beyond the end of the fog before it is left out.
+// Its fragments' distances are computed in float relative to the camera, so a box just at
+// the end could still have fragments a rounding step short of it.
+constexpr float kFogSlack = 1.0f;
+
+// The horizontal distance from `eye` to the nearest point of the box's column: the fog
+// goes by horizontal distance, so every fragment of the box is at least this far.
+float HorizontalDistance(const Aabb& box, glm::vec3 eye) {
+  const float dx = std::max({box.min.x - eye.x, 0.0f, eye.x - box.max.x});
+  const float dz = std::max({box.min.z - eye.z, 0.0f, eye.z - box.max.z});
+  return std::sqrt(dx * dx + dz * dz);
+}
 
 // The chunk column's box, cut down to the height the mesh really has.
 Aabb BoundsOf(Vec2i chunk, float minY, float maxY) {
@@ -133,15 +148,32 @@ void Renderer::ClearChunkMeshes() {
   chunks_.clear();
 }
 
+float Renderer::HiddenByFogFrom() const {
+  // Past the fog's end a fragment takes the sky's colour along its own ray, which is what
+  // the sky drawn behind gives that pixel, so a chunk wholly past it changes no pixel. Not
+  // while the sky shows the backdrop picture instead of its colours.
+  const auto fog = globals_.floats.find("_FogDistance");
+  const auto backdrop = globals_.floats.find("_BackdropWeight");
+  if (!packedMeshes_ || fog == globals_.floats.end() || (backdrop != globals_.floats.end() && backdrop->second > 0.0f))
+    return std::numeric_limits<float>::infinity();
+  return fog->second + kFogSlack;
+}
+
 void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   const Frustum frustum(camera.ViewProjection());
   list.draws.clear();
   list.visible.clear();
   stats_.meshesCulled = 0;
+  stats_.meshesBeyondFog = 0;
+  const float hiddenFrom = HiddenByFogFrom();
   for (const auto& [chunk, entry] : chunks_) {
     if (entry.indices == 0) continue;
     if (!frustum.Intersects(entry.bounds)) {
       ++stats_.meshesCulled;
+      continue;
+    }
+    if (HorizontalDistance(entry.bounds, camera.position) >= hiddenFrom) {
+      ++stats_.meshesBeyondFog;
       continue;
     }
     const glm::vec3 centre = (entry.bounds.min + entry.bounds.max) * 0.5f - camera.position;

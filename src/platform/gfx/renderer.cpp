@@ -26,7 +26,7 @@ constexpr float kFacingSlack = 1.0f / 64.0f;
 // rounding step across it.
 constexpr float kFogSlack = 1.0f;
 
-// Where block.frag's fog starts, as a fraction of _FogDistance, where it hides everything.
+// Where block.frag's fog starts, as a fraction of _FogDistance (where it hides everything).
 constexpr float kFogStart = 0.6f;
 
 // The horizontal distances from `eye` to the nearest and the farthest point of the box's

@@ -30,8 +30,7 @@ struct DrawCall {
 struct FrameParams {
   const Camera& camera;
   const RenderGlobals& globals;
-  std::span<const DrawCall> draws;  // packed draws first, each kind front to back (so those
-                                    // before the fog come first)
+  std::span<const DrawCall> draws;  // packed draws first, each kind front to back
   std::span<const glm::vec3> tints;  // the packed meshes' tint palette
   int width;
   int height;

@@ -155,12 +155,12 @@ void FollowDisplaySettings(oak::Engine& engine, oak::gfx::Window& window) {
 }
 
 // Frame times after start-up, for measuring the drawing at a fixed camera.
-void LogFrameTimes(std::vector<float> times) {
+void LogFrameTimes(std::vector<float> times, const oak::gfx::FrameStats& last) {
   if (times.size() < 4) return;
   std::sort(times.begin(), times.end());
   const auto at = [&times](double q) { return 1000.0 * double(times[size_t(q * double(times.size() - 1))]); };
-  oak::Log::Debugf("Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms", times.size(), at(0.5),
-                   at(0.25), at(0.75));
+  oak::Log::Debugf("Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms; the last drew {} triangles "
+                   "in {} draws", times.size(), at(0.5), at(0.25), at(0.75), last.trianglesSubmitted, last.drawCalls);
 }
 
 // The frame loop: events into input, clamped frame time, the engine's frame (which
@@ -222,7 +222,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
   while (step()) {
   }
 #endif
-  LogFrameTimes(frameTimes);
+  LogFrameTimes(frameTimes, devices.renderer->stats());
 }
 
 int Run(oak::AppOptions& options) {

@@ -1,6 +1,8 @@
 #include "platform/gfx/renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +19,29 @@ constexpr size_t kFullVertexBytes = sizeof(glm::vec3) * 2 + sizeof(glm::vec2) + 
 // Margin, in blocks, by which a direction is still drawn after the camera has crossed
 // behind its nearest face plane; it only ever draws more.
 constexpr float kFacingSlack = 1.0f / 64.0f;
+
+// How far, in blocks, a chunk must lie past the end of the fog before it is left out, or
+// short of its start before it is drawn without it. Its fragments' distances are computed
+// in float relative to the camera, so a box just at a bound could still have fragments a
+// rounding step across it.
+constexpr float kFogSlack = 1.0f;
+
+// Where block.frag's fog starts, as a fraction of _FogDistance (where it hides everything).
+constexpr float kFogStart = 0.6f;
+
+// The horizontal distances from `eye` to the nearest and the farthest point of the box's
+// column: the fog goes by horizontal distance, so every fragment of the box lies between.
+float NearestHorizontal(const Aabb& box, glm::vec3 eye) {
+  const float dx = std::max({box.min.x - eye.x, 0.0f, eye.x - box.max.x});
+  const float dz = std::max({box.min.z - eye.z, 0.0f, eye.z - box.max.z});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+float FarthestHorizontal(const Aabb& box, glm::vec3 eye) {
+  const float dx = std::max(std::abs(box.min.x - eye.x), std::abs(box.max.x - eye.x));
+  const float dz = std::max(std::abs(box.min.z - eye.z), std::abs(box.max.z - eye.z));
+  return std::sqrt(dx * dx + dz * dz);
+}
 
 // The chunk column's box, cut down to the height the mesh really has.
 Aabb BoundsOf(Vec2i chunk, float minY, float maxY) {
@@ -133,15 +158,36 @@ void Renderer::ClearChunkMeshes() {
   chunks_.clear();
 }
 
+Renderer::FogRange Renderer::FogRangeOf() const {
+  constexpr float kNever = std::numeric_limits<float>::infinity();
+  const auto fog = globals_.floats.find("_FogDistance");
+  if (!packedMeshes_ || fog == globals_.floats.end()) return {kNever, -kNever};
+  // Nearer than the fog's start a fragment's fog weight is exactly 0, so the shader that
+  // leaves the fog out gives the same bits. Past its end a fragment takes the sky's colour
+  // along its own ray, which is what the sky drawn behind gives that pixel, so a chunk
+  // wholly past it changes no pixel; but not while the sky shows the backdrop picture.
+  const FogRange range{fog->second + kFogSlack, kFogStart * fog->second - kFogSlack};
+  const auto backdrop = globals_.floats.find("_BackdropWeight");
+  if (backdrop != globals_.floats.end() && backdrop->second > 0.0f) return {kNever, range.clearTo};
+  return range;
+}
+
 void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   const Frustum frustum(camera.ViewProjection());
   list.draws.clear();
   list.visible.clear();
   stats_.meshesCulled = 0;
+  stats_.meshesBeyondFog = 0;
+  stats_.meshesBeforeFog = 0;
+  const FogRange fog = FogRangeOf();
   for (const auto& [chunk, entry] : chunks_) {
     if (entry.indices == 0) continue;
     if (!frustum.Intersects(entry.bounds)) {
       ++stats_.meshesCulled;
+      continue;
+    }
+    if (NearestHorizontal(entry.bounds, camera.position) >= fog.hiddenFrom) {
+      ++stats_.meshesBeyondFog;
       continue;
     }
     const glm::vec3 centre = (entry.bounds.min + entry.bounds.max) * 0.5f - camera.position;
@@ -155,17 +201,21 @@ void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   });
   stats_.drawCalls = 0;
   stats_.trianglesSubmitted = 0;
+  for (const auto& [key, entry] : list.visible) {
+    if (!entry->packed) continue;
+    const bool beforeFog = FarthestHorizontal(entry->bounds, camera.position) <= fog.clearTo;
+    stats_.meshesBeforeFog += beforeFog ? 1 : 0;
+    AddDraws(*entry, camera.position, beforeFog, list);
+  }
   for (const auto& [key, entry] : list.visible)
-    if (entry->packed) AddDraws(*entry, camera.position, list);
-  for (const auto& [key, entry] : list.visible)
-    if (!entry->packed) AddDraws(*entry, camera.position, list);
+    if (!entry->packed) AddDraws(*entry, camera.position, false, list);
   stats_.meshesDrawn = int(list.visible.size());
 }
 
-void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, DrawList& list) {
+void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list) {
   const glm::vec3 origin(entry.bounds.min.x, 0.0f, entry.bounds.min.z);
   if (!entry.packed) {
-    list.draws.push_back({entry.mesh, origin, false, 0, 0});
+    list.draws.push_back({entry.mesh, origin, false, 0, 0, false});
     ++stats_.drawCalls;
     stats_.trianglesSubmitted += int64_t(entry.indices / 3);
     return;
@@ -179,7 +229,7 @@ void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, DrawList& list) 
     if (last && last->mesh == entry.mesh && last->packed && last->first + last->count == group.firstQuad) {
       last->count += group.quadCount;
     } else {
-      list.draws.push_back({entry.mesh, origin, true, group.firstQuad, group.quadCount});
+      list.draws.push_back({entry.mesh, origin, true, group.firstQuad, group.quadCount, beforeFog});
       ++stats_.drawCalls;
     }
     stats_.trianglesSubmitted += 2 * int64_t(group.quadCount);

@@ -38,6 +38,8 @@ struct TextureOptions {
 struct FrameStats {
   int meshesDrawn = 0;     // in the last drawn frame or picture
   int meshesCulled = 0;    // outside the view frustum in that frame
+  int meshesBeyondFog = 0; // in the frustum but wholly where the fog shows only the sky
+  int meshesBeforeFog = 0; // drawn, and wholly nearer than where the fog starts
   int64_t drawCalls = 0;   // chunk mesh draws of that frame
   int64_t trianglesSubmitted = 0;  // handed to the GPU in those draws
   int64_t meshUploads = 0; // since the renderer was made
@@ -96,8 +98,8 @@ class Renderer {
   void RemoveChunkMesh(Vec2i chunk);
   void ClearChunkMeshes();
   size_t ChunkMeshCount() const { return chunks_.size(); }
-  // Off: every mesh uploaded from now on keeps the full form and is drawn whole, as before
-  // the packed form existed (to compare the two).
+  // Off: every mesh uploaded from now on keeps the full form and is drawn whole, and meshes
+  // beyond the fog are drawn too, as before the packed form existed (to compare the two).
   void SetPackedMeshes(bool on) { packedMeshes_ = on; }
   MeshMemory meshMemory() const;
 
@@ -128,8 +130,15 @@ class Renderer {
     size_t indexBytes = 0;
   };
   struct DrawList;
+  // Horizontal distances from the camera: beyond the first a chunk shows nothing but sky,
+  // and within the second the fog leaves it untouched.
+  struct FogRange {
+    float hiddenFrom;
+    float clearTo;
+  };
+  FogRange FogRangeOf() const;
   void CollectVisible(const Camera& camera, DrawList& list);
-  void AddDraws(const ChunkEntry& entry, glm::vec3 eye, DrawList& list);
+  void AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list);
 
   std::unique_ptr<RenderBackend> backend_;
   Camera camera_;

@@ -60,6 +60,41 @@ TEST(Renderer, DrawsOnlyChunksInView) {
   EXPECT_FLOAT_EQ(renderer->camera().aspect, 1280.0f / 720.0f);
 }
 
+// A row of chunks straight ahead of the camera, with the fog from 60 to 100 blocks away:
+// the chunks from the eighth on (their near side 104 blocks off) show only sky and are
+// left out, unless the comparison path is asked for or the sky shows the backdrop picture;
+// the first four (their far corner at most 57 blocks off) are drawn without the fog.
+struct FogCase {
+  const char* name;
+  bool packed;
+  float backdropWeight;
+  int beyondFog;
+  int beforeFog;
+};
+
+TEST(Renderer, LeavesOutOnlyChunksWhollyPastTheFogAndTheFogOnlyWhereItIsZero) {
+  const FogCase cases[] = {
+      {"packed", true, 0.0f, 14, 4},
+      {"comparison path", false, 0.0f, 0, 0},
+      {"backdrop shown", true, 1.0f, 0, 4},
+  };
+  const MeshBuffers block = OneBlock();
+  for (const FogCase& c : cases) {
+    auto renderer = Renderer::CreateNull();
+    renderer->SetPackedMeshes(c.packed);
+    renderer->SetGlobalFloat("_FogDistance", 100.0f);
+    renderer->SetGlobalFloat("_BackdropWeight", c.backdropWeight);
+    for (int z = 0; z <= 20; ++z) renderer->SetChunkMesh({0, z}, 1, block.view());
+    renderer->camera().position = {8.0f, 64.5f, 8.0f};
+    renderer->DrawFrame(1280, 720);
+    const FrameStats& stats = renderer->stats();
+    EXPECT_EQ(stats.meshesBeyondFog, c.beyondFog) << c.name;
+    EXPECT_EQ(stats.meshesBeforeFog, c.beforeFog) << c.name;
+    EXPECT_EQ(stats.meshesDrawn + stats.meshesBeyondFog + stats.meshesCulled, 21) << c.name;
+    EXPECT_EQ(stats.meshesCulled, 0) << c.name;
+  }
+}
+
 TEST(Renderer, NullPicturesHaveTheAskedSize) {
   auto renderer = Renderer::CreateNull();
   int overlayCalls = 0;

@@ -18,10 +18,11 @@ namespace oak::gfx {
 
 namespace {
 
-// `vertexName` defaults to `name`: the packed block program shares block.frag.
+// `vertexName` defaults to `name`: the packed block program shares block.frag. `defines`
+// (lines of "#define ...") go in front of the shared helpers.
 std::unique_ptr<GlProgram> LoadProgram(const std::filesystem::path& dir, GlFlavor flavor, std::string_view name,
-                                       std::string_view vertexName = {}) {
-  const std::string common = LoadShaderFile(dir, "common.glsl");
+                                       std::string_view vertexName = {}, std::string_view defines = {}) {
+  const std::string common = std::string(defines) + LoadShaderFile(dir, "common.glsl");
   const std::string base(name);
   const std::string vertex(vertexName.empty() ? name : vertexName);
   return std::make_unique<GlProgram>(
@@ -47,9 +48,10 @@ class GlBackend final : public RenderBackend {
       : sky_(LoadProgram(shaderDir, flavor, "sky")),
         block_(LoadProgram(shaderDir, flavor, "block")),
         packed_(LoadProgram(shaderDir, flavor, "block", "block_packed")),
-        blockOffset_(block_->Location("u_chunkOffset")),
-        packedOffset_(packed_->Location("u_chunkOffset")),
-        packedTints_(packed_->Location("u_tints[0]")) {
+        packedBeforeFog_(LoadProgram(shaderDir, flavor, "block", "block_packed", "#define BEFORE_FOG 1\n")),
+        blockOffset_(block_->Location("u_chunkOffset")) {
+    for (const GlProgram* program : {packed_.get(), packedBeforeFog_.get()})
+      packedUniforms_[program] = {program->Location("u_chunkOffset"), program->Location("u_tints[0]")};
     glGenVertexArrays(1, &emptyVao_);  // the sky's vertices come from gl_VertexID
     glGenBuffers(1, &quadIndices_);
     glBindVertexArray(0);
@@ -110,9 +112,14 @@ class GlBackend final : public RenderBackend {
   // Uses `program` with the frame's values when it is not the one in use.
   void UseBlockProgram(const GlProgram* program, const FrameParams& frame, const glm::mat4& viewProjection);
 
-  std::unique_ptr<GlProgram> sky_, block_, packed_;
-  // Looked up once: they are set for every draw.
-  GLint blockOffset_ = -1, packedOffset_ = -1, packedTints_ = -1;
+  // packedBeforeFog_ leaves the fog out, for meshes that lie wholly before its start.
+  std::unique_ptr<GlProgram> sky_, block_, packed_, packedBeforeFog_;
+  // Looked up once: they are set for every draw or every change of program.
+  struct PackedUniforms {
+    GLint offset = -1, tints = -1;
+  };
+  GLint blockOffset_ = -1;
+  std::unordered_map<const GlProgram*, PackedUniforms> packedUniforms_;
   const GlProgram* inUse_ = nullptr;
   GLuint emptyVao_ = 0;
   GLuint quadIndices_ = 0;  // the quad pattern for every packed mesh
@@ -189,8 +196,9 @@ void GlBackend::DrawMeshes(const FrameParams& frame, const glm::mat4& viewProjec
     const GlChunkMesh& mesh = meshes_.at(draw.mesh);
     const glm::vec3 offset = draw.offset - frame.camera.position;
     if (draw.packed && mesh.packed) {
-      UseBlockProgram(packed_.get(), frame, viewProjection);
-      glUniform3fv(packedOffset_, 1, &offset.x);
+      const GlProgram* program = draw.beforeFog ? packedBeforeFog_.get() : packed_.get();
+      UseBlockProgram(program, frame, viewProjection);
+      glUniform3fv(packedUniforms_.at(program).offset, 1, &offset.x);
       mesh.packed->Draw(draw.first, draw.count);
     } else if (!draw.packed && mesh.full) {
       UseBlockProgram(block_.get(), frame, viewProjection);
@@ -206,8 +214,9 @@ void GlBackend::UseBlockProgram(const GlProgram* program, const FrameParams& fra
   program->Use();
   program->ApplyGlobals(frame.globals);
   program->SetMatrix("u_viewProjection", viewProjection);
-  if (program == packed_.get() && !frame.tints.empty())
-    glUniform3fv(packedTints_, GLsizei(std::min(frame.tints.size(), kMaxTints)), &frame.tints[0].x);
+  const auto packed = packedUniforms_.find(program);
+  if (packed != packedUniforms_.end() && !frame.tints.empty())
+    glUniform3fv(packed->second.tints, GLsizei(std::min(frame.tints.size(), kMaxTints)), &frame.tints[0].x);
 }
 
 }  // namespace

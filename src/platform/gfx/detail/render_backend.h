@@ -24,6 +24,7 @@ struct DrawCall {
   bool packed;       // drawn from the packed form: quads [first, first + count)
   uint32_t first;
   uint32_t count;    // packed: quads; full form: ignored, the whole mesh is drawn
+  bool beforeFog = false;  // packed: every fragment lies nearer than the fog's start
 };
 
 struct FrameParams {

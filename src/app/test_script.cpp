@@ -207,11 +207,10 @@ void TestScript::Finish() {
   SampleMemory();
   if (report_.empty()) return;
   std::ofstream out(report_);
-  out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded "
-      << chunksLoaded_ << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_
-      << "\nedits_accepted " << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb "
-      << rssAtOneMinuteKb_ << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_
-      << "\n";
+  out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded " << chunksLoaded_
+      << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_ << "\nedits_accepted "
+      << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb " << rssAtOneMinuteKb_
+      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\n";
   const auto row = [&out](const char* name, const std::vector<int64_t>& values) {
     out << name;
     for (const int64_t value : values) out << ' ' << value;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,22 @@ int64_t ResidentKb() {
   int64_t size = 0, resident = 0;
   statm >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the C heap holds: in use by the program, and free but kept from the system. Beside
+// the resident size it tells a leak from fragmentation from memory the heap never sees
+// (a GL driver's own mappings).
+struct HeapKb {
+  int64_t used = 0;
+  int64_t free = 0;
+};
+HeapKb HeapNow() {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  return {int64_t((info.uordblks + info.hblkhd) / 1024), int64_t(info.fordblks / 1024)};
+#else
+  return {};
+#endif
 }
 
 ChunkManager* ActiveChunkManager() {
@@ -178,20 +195,33 @@ void TestScript::SampleMemory() {
   const int64_t rss = ResidentKb();
   peakRssKb_ = std::max(peakRssKb_, rss);
   if (framesAfterStartup_ <= kFramesPerMinute) rssAtOneMinuteKb_ = std::max(rssAtOneMinuteKb_, rss);
-  if (framesAfterStartup_ % kFramesPerMinute < 60) rssByMinuteKb_.push_back(rss);
+  if (framesAfterStartup_ % kFramesPerMinute < 60) {
+    rssByMinuteKb_.push_back(rss);
+    const HeapKb heap = HeapNow();
+    heapUsedByMinuteKb_.push_back(heap.used);
+    heapFreeByMinuteKb_.push_back(heap.free);
+  }
 }
 
 void TestScript::Finish() {
   SampleMemory();
   if (report_.empty()) return;
   std::ofstream out(report_);
-  out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded "
-      << chunksLoaded_ << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_
-      << "\nedits_accepted " << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb "
-      << rssAtOneMinuteKb_ << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_
-      << "\nrss_by_minute_kb";
-  for (const int64_t rss : rssByMinuteKb_) out << ' ' << rss;
-  out << "\n";
+  out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded " << chunksLoaded_
+      << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_ << "\nedits_accepted "
+      << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb " << rssAtOneMinuteKb_
+      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\n";
+  const auto row = [&out](const char* name, const std::vector<int64_t>& values) {
+    out << name;
+    for (const int64_t value : values) out << ' ' << value;
+    out << "\n";
+  };
+  row("rss_by_minute_kb", rssByMinuteKb_);
+  row("heap_used_by_minute_kb", heapUsedByMinuteKb_);
+  row("heap_free_by_minute_kb", heapFreeByMinuteKb_);
+  const HeapKb heap = HeapNow();
+  out << "rss_at_end_kb " << ResidentKb() << "\nheap_used_at_end_kb " << heap.used << "\nheap_free_at_end_kb "
+      << heap.free << "\n";
   if (!out) Log::Warningf("Test script could not write its report {}", report_.string());
 }
 

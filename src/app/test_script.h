@@ -64,6 +64,8 @@ class TestScript {
   int64_t peakRssKb_ = 0;
   size_t chunkDataMax_ = 0;
   std::vector<int64_t> rssByMinuteKb_;
+  std::vector<int64_t> heapUsedByMinuteKb_;
+  std::vector<int64_t> heapFreeByMinuteKb_;
   std::unordered_set<Vec2i> built_;
 };
 

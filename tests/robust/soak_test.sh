@@ -39,6 +39,11 @@ echo "soak: $(value frames_after_startup) frames in $(($(date +%s) - start)) s, 
   "$(value chunks_unloaded) unloaded, peak $((peak / 1024)) MiB (bound $((bound / 1024)) MiB from minute" \
   "$reference_minute), $(value pool_violations) pool violations"
 echo "soak: resident MiB by minute: $(for r in "${rss[@]}"; do printf '%d ' $((r / 1024)); done)"
+# The C heap beside it: in use, and free but kept (fragmentation); what resident memory holds
+# beyond both is the GL driver's and the program's own mappings.
+for row in heap_used heap_free; do
+  echo "soak: $row MiB by minute: $(awk -v k="${row}_by_minute_kb" '$1 == k { for (i = 2; i <= NF; ++i) printf "%d ", $i / 1024 }' "$work/report")"
+done
 (( $(value pool_violations) == 0 )) || { grep "pool out of step" "$work/log" | head -5 >&2; exit 1; }
 (( $(value chunks_unloaded) > 0 )) || { echo "soak: the flight unloaded no chunk" >&2; exit 1; }
 (( peak <= bound )) || { echo "soak: resident memory grew beyond the bound" >&2; exit 1; }

@@ -77,7 +77,9 @@ TEST_P(GameSceneOrderTest, RunsInTheOrderTheGameReliesOn) {
   EXPECT_LT(*audio, *manager);
   for (size_t i = 0; i < scene->behaviours().size(); ++i) {
     const Behaviour& b = *scene->behaviours()[i];
-    if (i != *audio && i != *manager) EXPECT_LT(*manager, i) << typeid(b).name();
+    if (i != *audio && i != *manager) {
+      EXPECT_LT(*manager, i) << typeid(b).name();
+    }
   }
   // The chunk update follows every Update as a LateUpdate; the bridge hands on what it built.
   EXPECT_LT(*world, *bridge);

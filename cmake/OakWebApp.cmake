@@ -27,11 +27,12 @@ target_link_options(oakstone PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_oak_web_background,_htons,_ntohs,_htonl -sEXPORTED_RUNTIME_METHODS=ccall,FS
-  --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
+  --pre-js ${PROJECT_SOURCE_DIR}/web/address.js --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${oak_fonts}/DejaVuSans.ttf@${oak_latin_font}"
   "SHELL:--preload-file ${oak_fonts}/wqy-microhei.ttc@${oak_cjk_font}")
-set_property(TARGET oakstone APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js)
+set_property(TARGET oakstone APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/address.js
+             ${PROJECT_SOURCE_DIR}/web/pre.js)
 
 # The page and its server script sit beside the program in the build folder.
 add_custom_command(TARGET oakstone POST_BUILD

@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -93,12 +96,19 @@ void DesktopServices::Open(const std::string& url) {
 
 bool DesktopServices::IsNetworkReachable() {
   if (reachabilityOverride) return reachabilityOverride();
+#ifdef __EMSCRIPTEN__
+  // The wasm runtime has no network interfaces to look at; the page keeps the browser's
+  // own answer, which its online and offline events bring up to date, and reading it
+  // costs no more than a property.
+  return EM_ASM_INT(return Module['oakOnline'] === false ? 0 : 1;) != 0;
+#else
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (lastCheck_ < 0 || now - lastCheck_ >= 1.0) {
     lastAnswer_ = AnyNetworkInterfaceUp();
     lastCheck_ = now;
   }
   return lastAnswer_;
+#endif
 }
 
 }  // namespace oak

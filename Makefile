@@ -88,16 +88,15 @@ soak: build
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
 	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
 
-# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/.
+# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/, the one-thread
+# build and the one with threads (built in $(WEB_BUILD)-threads/).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 web-setup:
 	@bash scripts/setup --web
 
 web: web-setup
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake >/dev/null
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target oakstone
+	bash scripts/build-web $(WEB_BUILD) $(JOBS)
 
 serve-web: web
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)

@@ -48,10 +48,14 @@ function oakLeaving() {
   if (runtimeInitialized && Module['_oak_web_background']) Module['_oak_web_background']();
   oakSyncNow();
 }
-document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') oakLeaving();
-});
-window.addEventListener('pagehide', oakLeaving);
+// The threaded build runs this script in its workers too, which have no page to watch.
+var oakOnPage = typeof document !== 'undefined';
+if (oakOnPage) {
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') oakLeaving();
+  });
+  window.addEventListener('pagehide', oakLeaving);
+}
 
 // The game asks every frame whether the network is there; the browser knows (the wasm
 // runtime has no network interfaces to look at), and says when it changes.
@@ -60,5 +64,7 @@ function oakNetworkChanged() {
   Module['oakOnline'] = navigator.onLine;
   console.log(navigator.onLine ? 'Network: online' : 'Network: offline');
 }
-window.addEventListener('online', oakNetworkChanged);
-window.addEventListener('offline', oakNetworkChanged);
+if (oakOnPage) {
+  window.addEventListener('online', oakNetworkChanged);
+  window.addEventListener('offline', oakNetworkChanged);
+}

@@ -2,7 +2,9 @@
 // starts a world, waits for the end of start-up, checks the picture, holds the left
 // joystick with one thumb while the other taps the remove button, reloads the page and
 // finds the change in the browser's storage. Any error in the console fails the test.
-// Usage: node browser_test.mjs URL PICTURE_CHECK WORK_DIR
+// The page is played as served cross-origin isolated (the build with threads), and its
+// fixed view once more as most hosts serve it (the one-thread build).
+// Usage: node browser_test.mjs URL ONE_THREAD_URL PICTURE_CHECK WORK_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,7 +13,7 @@ import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require(process.env.OAK_PLAYWRIGHT || 'playwright-core');
-const [url, pictureCheck, work] = process.argv.slice(2);
+const [url, oneThreadUrl, pictureCheck, work] = process.argv.slice(2);
 // The same world and the same fixed view as the desktop picture tests.
 const kSeed = 12345;
 const kCamera = '8,96,8,0,25';
@@ -104,6 +106,19 @@ async function openAndPlay(page, address) {
   return (Date.now() - opened) / 1000;
 }
 
+// The fixed view of the desktop picture tests after start-up: the world under the sky. The
+// page's bar is hidden for the picture; the page must say which thread mode it runs in.
+async function checkFixedView(page, address, name, mode) {
+  const seconds = await openAndPlay(page, `${address}?seed=${kSeed}&camera=${kCamera}`);
+  const said = await page.textContent('#mode');
+  console.log(`${name}: page opened to playable in ${seconds.toFixed(2)} s, the page says "${said}"`);
+  if (!mode.test(said)) throw new Error(`${name}: the page says "${said}", not ${mode}`);
+  await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
+  await waitPicture(page, name, ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720']);
+  await page.evaluate(() => { document.getElementById('bar').style.display = ''; });
+  await waitStored(page);
+}
+
 // The world's change records in the page's copy of the storage: the block id of the last one.
 async function lastChangeId(page) {
   return page.evaluate(() => {
@@ -133,19 +148,12 @@ const context = await chromium.launchPersistentContext(profile, {
   hasTouch: true });
 try {
   const page = context.pages()[0] || await context.newPage();
+  // A frame of the one-thread build may take seconds on a loaded machine, and a picture or
+  // an input waits for the next one.
+  page.setDefaultTimeout(kWaitMs);
   watch(page);
 
-  // The fixed view of the desktop picture tests: the world under the sky.
-  const seconds = await openAndPlay(page, `${url}?seed=${kSeed}&camera=${kCamera}`);
-  console.log(`page opened to playable in ${seconds.toFixed(2)} s`);
-  const mode = await page.textContent('#mode');
-  if (!mode) throw new Error('the page does not say which thread mode it runs in');
-  console.log(`thread mode: ${mode}`);
-  await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
-  await waitPicture(page, 'game', ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720']);
-  await page.evaluate(() => { document.getElementById('bar').style.display = ''; });
-  await waitStored(page);
-
+  await checkFixedView(page, url, 'threads', /^Threads: \d+ workers$/);
   // The same world played: one thumb holds the movement stick, the other taps the minus
   // button, and the removal is written to the world's change file.
   await openAndPlay(page, `${url}?seed=${kSeed}`);
@@ -182,8 +190,14 @@ try {
   await context.setOffline(true);
   await waitLog(page, 'Check internet connection', from);
   await context.setOffline(false);
+
+  // Another origin, so fresh storage: the privacy panel again, and the one-thread build.
+  await checkFixedView(page, oneThreadUrl, 'one-thread', /^One thread$/);
   failOnErrors();
   console.log('browser test passed');
+} catch (error) {
+  console.log('last log lines of the page:\n  ' + logLines.slice(-30).join('\n  '));
+  throw error;
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });

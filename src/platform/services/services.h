@@ -59,7 +59,7 @@ class DesktopServices : public Services {
   void HideAgeVerificationPanel() override {}
   void DisableLogCanvas() override {}
   // Looks at the interfaces at most once a second: the game asks every frame. In the
-  // browser the page's answer (navigator.onLine) is taken instead.
+  // browser it asks the browser (navigator.onLine) instead.
   bool IsNetworkReachable() override;
 
   // Tests force the answer; unset means "look at the interfaces".

@@ -101,11 +101,12 @@ web: web-setup
 serve-web: web
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
 
-# The browser's checks: the world tool built as WebAssembly gives the native bytes.
+# The browser's checks: the page played in headless Chromium, and the world tool built as
+# WebAssembly gives the native bytes; one browser build serves both.
 test-web: web-setup
 	cmake --preset default -B $(BUILD) -DOAK_WEB_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target oakstone-world
-	cd $(BUILD) && ctest --output-on-failure -R wasm_worlds_identical
+	cmake --build $(BUILD) -j $(JOBS) --target oakstone-world picture_check
+	cd $(BUILD) && ctest --output-on-failure -R '^(wasm_worlds_identical|web_)'
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done

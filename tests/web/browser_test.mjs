@@ -119,16 +119,19 @@ async function checkFixedView(page, address, name, mode) {
   await waitStored(page);
 }
 
-// The world's change records in the page's copy of the storage: the block id of the last one.
-async function lastChangeId(page) {
+// Whether the world's change files in the page's copy of the storage hold a removal: a
+// record of four bytes (chunk-local x, y, z, block id) whose id is air.
+async function hasRemoval(page) {
   return page.evaluate(() => {
     const FS = Module.FS;
     const folder = '/oakstone/Worlds/World';
     let files = [];
-    try { files = FS.readdir(folder).filter((f) => /^R\..*\.bin$/.test(f)); } catch (e) { return 'none'; }
-    if (!files.length) return 'none';
-    const bytes = FS.readFile(folder + '/' + files[0]);
-    return bytes.length ? bytes[bytes.length - 1] : 'none';
+    try { files = FS.readdir(folder).filter((f) => /^R\..*\.bin$/.test(f)); } catch (e) { return false; }
+    return files.some((file) => {
+      const bytes = FS.readFile(folder + '/' + file);
+      for (let i = 3; i < bytes.length; i += 4) if (bytes[i] === 255) return true;
+      return false;
+    });
   });
 }
 
@@ -154,21 +157,29 @@ try {
   watch(page);
 
   await checkFixedView(page, url, 'threads', /^Threads: \d+ workers$/);
-  // The same world played: one thumb holds the movement stick, the other taps the minus
-  // button, and the removal is written to the world's change file.
+  // The same world played. The right thumb first turns the view down to the ground at the
+  // player's feet, so the remove button has a block within reach; then one thumb holds the
+  // movement stick while the other taps the minus button, until a removal is written to the
+  // world's change file.
   await openAndPlay(page, `${url}?seed=${kSeed}`);
   const cdp = await context.newCDPSession(page);
-  const stick = [190, 500], remove = [880, 560];
+  const stick = [190, 500], look = [1090, 610], remove = [880, 560];
+  await touch(cdp, 'touchStart', [look]);
+  await frames(page, 40);
+  await touch(cdp, 'touchEnd', []);
+  await frames(page, 3);
   await touch(cdp, 'touchStart', [stick]);
-  await frames(page, 3);
-  await touch(cdp, 'touchStart', [stick, remove]);
-  await frames(page, 3);
-  await touch(cdp, 'touchEnd', [stick]);
   const deadline = Date.now() + kWaitMs;
-  while ((await lastChangeId(page)) !== 255) {
+  while (!(await hasRemoval(page))) {
     failOnErrors();
-    if (Date.now() > deadline) throw new Error('the remove button left no removal in the world files');
-    await frames(page, 1);
+    if (Date.now() > deadline) {
+      await page.screenshot({ path: join(work, 'no-removal.png') });
+      throw new Error('the remove button left no removal in the world files');
+    }
+    await frames(page, 3);
+    await touch(cdp, 'touchStart', [stick, remove]);
+    await frames(page, 3);
+    await touch(cdp, 'touchEnd', [stick]);
   }
   await touch(cdp, 'touchEnd', []);
   await cdp.detach();
@@ -178,8 +189,7 @@ try {
   const from = logLines.length;
   await page.reload();
   await waitLog(page, 'Loading scene', from, kOpenMs);
-  const after = await lastChangeId(page);
-  if (after !== 255) throw new Error(`after the reload the world's last change is ${after}, not a removal`);
+  if (!(await hasRemoval(page))) throw new Error('after the reload the world holds no removal');
 
   // The page's answer to "is the network there" is the browser's.
   await waitLog(page, 'Loading scene Menu', from);

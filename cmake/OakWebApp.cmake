@@ -36,7 +36,7 @@ add_dependencies(oakstone oak_web_fonts)
 # does not pull them in itself when the exports are named.
 target_link_options(oakstone PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sENVIRONMENT=$<IF:$<BOOL:${OAK_WEB_THREADS}>,web$<COMMA>worker,web> -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_oak_web_background,_htons,_ntohs,_htonl -sEXPORTED_RUNTIME_METHODS=ccall,FS
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/address.js" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"

@@ -174,7 +174,13 @@ try {
     failOnErrors();
     if (Date.now() > deadline) {
       await page.screenshot({ path: join(work, 'no-removal.png') });
-      throw new Error('the remove button left no removal in the world files');
+      const files = await page.evaluate(() => {
+        const list = (folder) => { try { return Module.FS.readdir(folder).filter((f) => f[0] !== '.'); } catch (e) { return []; } };
+        return list('/oakstone/Worlds').map((world) => world + ': ' + list('/oakstone/Worlds/' + world).map((f) => {
+          try { return f + ' ' + Array.from(Module.FS.readFile('/oakstone/Worlds/' + world + '/' + f)).slice(-8).join(','); } catch (e) { return f; }
+        }).join('; '));
+      });
+      throw new Error('the remove button left no removal in the world files:\n  ' + files.join('\n  '));
     }
     await frames(page, 3);
     await touch(cdp, 'touchStart', [stick, remove]);

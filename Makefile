@@ -88,25 +88,25 @@ soak: build
 	cmake --build $(ASAN_GAME_BUILD) -j $(JOBS) --target oakstone
 	bash tests/robust/soak_test.sh $(ASAN_GAME_BUILD)/src/app/oakstone $(SOAK_LEAK_MINUTES)
 
-# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/.
+# The browser build: page, script, wasm and packed assets in $(WEB_BUILD)/, the one-thread
+# build and the one with threads (built in $(WEB_BUILD)-threads/).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 web-setup:
 	@bash scripts/setup --web
 
 web: web-setup
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake >/dev/null
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target oakstone
+	bash scripts/build-web $(WEB_BUILD) $(JOBS)
 
 serve-web: web
 	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
 
-# The browser's checks: the world tool built as WebAssembly gives the native bytes.
+# The browser's checks: the page played in headless Chromium, and the world tool built as
+# WebAssembly gives the native bytes; one browser build serves both.
 test-web: web-setup
 	cmake --preset default -B $(BUILD) -DOAK_WEB_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target oakstone-world
-	cd $(BUILD) && ctest --output-on-failure -R wasm_worlds_identical
+	cmake --build $(BUILD) -j $(JOBS) --target oakstone-world picture_check
+	cd $(BUILD) && ctest --output-on-failure -R '^(wasm_worlds_identical|web_)'
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -name "bench_*" -type f -executable | sort); do echo "== $$b"; "$$b" || exit 1; done

@@ -3,6 +3,13 @@
 # headers would shadow the wasm C library. So each library's folder is linked into a staging
 # folder that holds nothing else.
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web-include)
+# The build with threads, for pages served cross-origin isolated: shared memory needs every
+# object compiled for it, the libraries' too.
+option(OAK_WEB_THREADS "Browser build with threads (pthreads over Web Workers)" OFF)
+if(OAK_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+endif()
 # Emscripten ignores C++ exceptions unless asked; the code reports errors by throwing them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -53,10 +60,15 @@ endforeach()
 # Emscripten link. The folders are those that configuration enables.
 set(oak_sdl ${OAK_WEB_CACHE}/sources/libsdl2-2.26.5+dfsg)
 set(oak_sdl_sources)
+# Its configuration takes the pthread backend when the compiler targets threads.
+set(oak_sdl_threads thread/generic)
+if(OAK_WEB_THREADS)
+  set(oak_sdl_threads thread/pthread)
+endif()
 foreach(dir . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file
             filesystem/emscripten haptic haptic/dummy hidapi joystick joystick/emscripten joystick/virtual libm
             loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
-            render/software render/opengles2 sensor sensor/dummy stdlib thread thread/generic timer timer/unix
+            render/software render/opengles2 sensor sensor/dummy stdlib thread ${oak_sdl_threads} timer timer/unix
             video video/emscripten video/yuv2rgb)
   file(GLOB found ${oak_sdl}/src/${dir}/*.c)
   list(APPEND oak_sdl_sources ${found})

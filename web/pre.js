@@ -2,7 +2,8 @@
 // folder and holds main() back until the saved files have been read from it.
 var oakDataDir = '/oakstone';
 // WebGL 2 is OpenGL ES 3.0: the game takes its --gles path.
-Module['arguments'] = Module['arguments'] || ['--gles', '--data-dir', oakDataDir, '--log-level', 'debug'];
+Module['arguments'] = Module['arguments'] ||
+  ['--gles', '--data-dir', oakDataDir, '--log-level', 'debug'].concat(oakArgumentsFromAddress(location.search));
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   // The game asks for a display before it opens its window; the canvas is the display.
@@ -47,7 +48,23 @@ function oakLeaving() {
   if (runtimeInitialized && Module['_oak_web_background']) Module['_oak_web_background']();
   oakSyncNow();
 }
-document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') oakLeaving();
-});
-window.addEventListener('pagehide', oakLeaving);
+// The threaded build runs this script in its workers too, which have no page to watch.
+var oakOnPage = typeof document !== 'undefined';
+if (oakOnPage) {
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') oakLeaving();
+  });
+  window.addEventListener('pagehide', oakLeaving);
+}
+
+// The game asks every frame whether the network is there; the browser knows (the wasm
+// runtime has no network interfaces to look at), and says when it changes.
+Module['oakOnline'] = navigator.onLine;
+function oakNetworkChanged() {
+  Module['oakOnline'] = navigator.onLine;
+  console.log(navigator.onLine ? 'Network: online' : 'Network: offline');
+}
+if (oakOnPage) {
+  window.addEventListener('online', oakNetworkChanged);
+  window.addEventListener('offline', oakNetworkChanged);
+}

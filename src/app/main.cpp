@@ -280,9 +280,7 @@ int Run(oak::AppOptions& options) {
   return engine.failures().empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   oak::AppOptions options;
   if (const auto code = oak::ParseOptions(argc, argv, options)) return *code;
   if (options.benchmarkFlight) {
@@ -300,4 +298,15 @@ int main(int argc, char** argv) {
     if (!options.headless) std::fprintf(stderr, "(--headless runs without a window or GL)\n");
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = RunProgram(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // In the browser a return from main is only ever a stop before the loop began.
+  oak::ReportStopToPage(code);
+#endif
+  return code;
 }

@@ -4,6 +4,10 @@
 
 #include "core/game_manager.h"
 
+EM_JS(void, oak_page_game_stopped, (int code), {
+  if (Module.oakGameStopped) Module.oakGameStopped(code);
+});
+
 namespace oak {
 namespace {
 
@@ -22,6 +26,8 @@ void RunBrowserLoop(std::function<bool()> frame) {
   emscripten_set_main_loop_arg(RunOneFrame, kept, 0, 1);
   __builtin_unreachable();
 }
+
+void ReportStopToPage(int code) { oak_page_game_stopped(code); }
 
 }  // namespace oak
 

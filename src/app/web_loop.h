@@ -10,4 +10,9 @@ namespace oak {
 // game ended. Never returns: the caller's locals stay alive for as long as the page does.
 [[noreturn]] void RunBrowserLoop(std::function<bool()> frame);
 
+// Tells the page that the program stopped before its loop began (a refused option, a
+// device that failed to open): a page has no terminal, so the page shows the last words
+// the program wrote.
+void ReportStopToPage(int code);
+
 }  // namespace oak

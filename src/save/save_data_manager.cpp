@@ -312,6 +312,8 @@ void SaveDataManager::WriteThrough(const ChunkSaveData& saveData) const {
     WriteChunk(file, saveData);
   } else if (!written) {
     throw std::runtime_error(fmt::format("Could not write {}: {}", file.string(), std::strerror(error)));
+  } else {
+    NoteFileChanged();
   }
 }
 

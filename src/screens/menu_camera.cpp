@@ -1,8 +1,7 @@
 #include "screens/menu_camera.h"
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
+#include <utility>
 
 #include "core/game_manager.h"
 #include "platform/core/engine.h"
@@ -46,15 +45,13 @@ void MenuCamera::Start() {
 
 void MenuCamera::StartBackdropDecode() {
   if (backdropFile.empty()) return;
-  const std::filesystem::path file = backdropFile;
-  try {
-    decoding_ = std::async(std::launch::async, DecodeBackdrop, file);
-  } catch (const std::system_error&) {
-    // Where no thread can be started the picture is decoded here, once.
-    std::promise<std::optional<gfx::Image>> done;
-    done.set_value(DecodeBackdrop(file));
-    decoding_ = done.get_future();
+  JobSystem* jobs = engine().devices().jobs;
+  // An inline pool would only run the job when its result is taken, which is now.
+  if (!jobs || jobs->workerCount() == 0) {
+    decoded_ = DecodeBackdrop(backdropFile);
+    return;
   }
+  decoding_ = jobs->Submit([file = backdropFile](unsigned) { return DecodeBackdrop(file); });
 }
 
 void MenuCamera::Update() {
@@ -68,13 +65,12 @@ void MenuCamera::Update() {
 void MenuCamera::AdoptDecodedBackdrop() {
   gfx::Renderer* renderer = engine().devices().renderer;
   if (!renderer) return;
-  if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    if (std::optional<gfx::Image> picture = decoding_.get()) {
-      // One level, smooth filtering: the picture is magnified, never seen from afar.
-      backdrop_ = renderer->CreateTexture(*picture, {.mipLevels = 1, .pointFiltering = false});
-      renderer->SetGlobalTexture(kBackdropTexture, backdrop_);
-      Log::Debugf("Menu backdrop shown ({} x {})", picture->width, picture->height);
-    }
+  if (decoding_.ready()) decoded_ = decoding_.Take();
+  if (std::optional<gfx::Image> picture = std::exchange(decoded_, std::nullopt)) {
+    // One level, smooth filtering: the picture is magnified, never seen from afar.
+    backdrop_ = renderer->CreateTexture(*picture, {.mipLevels = 1, .pointFiltering = false});
+    renderer->SetGlobalTexture(kBackdropTexture, backdrop_);
+    Log::Debugf("Menu backdrop shown ({} x {})", picture->width, picture->height);
   }
   if (backdrop_ == gfx::kNoTexture || backdropWeight_ >= 1.0f) return;
   // Faded in from the sky, which it matches at the horizon, rather than popping in.
@@ -84,7 +80,8 @@ void MenuCamera::AdoptDecodedBackdrop() {
 
 void MenuCamera::OnDestroy() {
   // The renderer outlives the scene: the next scene must see its own sky.
-  if (decoding_.valid()) decoding_.wait();
+  decoding_.Cancel();
+  decoded_.reset();
   gfx::Renderer* renderer = engine().devices().renderer;
   if (!renderer || backdrop_ == gfx::kNoTexture) return;
   renderer->SetGlobalFloat(kBackdropWeight, 0.0f);

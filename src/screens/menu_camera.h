@@ -5,13 +5,13 @@
 // turning camera looks around it; without the picture the sky gradient turns.
 
 #include <filesystem>
-#include <future>
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/jobs.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/render_globals.h"
 
@@ -37,8 +37,10 @@ class MenuCamera : public Behaviour {
   void StartBackdropDecode();
   void AdoptDecodedBackdrop();
 
-  // The picture is decoded off the main thread, so the menu's first frames are not held up.
-  std::future<std::optional<gfx::Image>> decoding_;
+  // The picture is decoded on a worker, so the menu's first frames are not held up; where
+  // there are no workers it is decoded at the start, into decoded_.
+  JobHandle<std::optional<gfx::Image>> decoding_;
+  std::optional<gfx::Image> decoded_;
   gfx::TextureId backdrop_ = gfx::kNoTexture;
   float backdropWeight_ = 0;
 };

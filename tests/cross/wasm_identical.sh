@@ -16,14 +16,21 @@ done
 # Debian's Emscripten finds its optimiser's JavaScript parser through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 
-build="$work/wasm"
-start=$(date +%s)
-emcmake cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/emscripten.cmake" \
-  -DOAK_WITH_DEVICES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/wasm-configure.log" 2>&1 \
-  || { cat "$work/wasm-configure.log"; exit 1; }
-cmake --build "$build" --target oakstone-world >"$work/wasm-build.log" 2>&1 || { tail -50 "$work/wasm-build.log"; exit 1; }
-wasm_tool="$build/tools/oakstone-world.js"
-echo "wasm build took $(( $(date +%s) - start )) s"
+# OAK_WASM_WORLD_TOOL names the tool of a browser build made already (the browser test's).
+wasm_tool=${OAK_WASM_WORLD_TOOL:-}
+if [[ -z $wasm_tool ]]; then
+  build="$work/wasm"
+  start=$(date +%s)
+  emcmake cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/emscripten.cmake" \
+    -DOAK_WITH_DEVICES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/wasm-configure.log" 2>&1 \
+    || { cat "$work/wasm-configure.log"; exit 1; }
+  cmake --build "$build" --target oakstone-world >"$work/wasm-build.log" 2>&1 || { tail -50 "$work/wasm-build.log"; exit 1; }
+  wasm_tool="$build/tools/oakstone-world.js"
+  echo "wasm build took $(( $(date +%s) - start )) s"
+elif [[ ! -f $wasm_tool ]]; then
+  echo "SKIP: $wasm_tool was not built (the browser build did not run)"
+  exit $skip
+fi
 
 out="$work/wasm-out" label=WebAssembly
 other=(node "$wasm_tool")

@@ -2,7 +2,9 @@
 // starts a world, waits for the end of start-up, checks the picture, holds the left
 // joystick with one thumb while the other taps the remove button, reloads the page and
 // finds the change in the browser's storage. Any error in the console fails the test.
-// Usage: node browser_test.mjs URL PICTURE_CHECK WORK_DIR
+// The page is played as served cross-origin isolated (the build with threads), and its
+// fixed view once more as most hosts serve it (the one-thread build).
+// Usage: node browser_test.mjs URL ONE_THREAD_URL PICTURE_CHECK WORK_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,8 +13,16 @@ import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require(process.env.OAK_PLAYWRIGHT || 'playwright-core');
-const [url, pictureCheck, work] = process.argv.slice(2);
-const kWaitMs = 60000;
+const [url, oneThreadUrl, pictureCheck, work] = process.argv.slice(2);
+// The same world and the same fixed view as the desktop picture tests.
+const kSeed = 12345;
+const kCamera = '8,96,8,0,25';
+// Deadlines, fitted to a slow shared machine: the page and its wasm are fetched and compiled,
+// and the world around the start is built on the page's one thread. Every wait ends as soon
+// as what it waits for is there.
+const kOpenMs = 180000;     // the page opened to its first scene
+const kStartupMs = 600000;  // Play pressed to the end of start-up
+const kWaitMs = 120000;     // anything else: a scene change, a picture, a write, a copy
 
 const consoleErrors = [];
 const logLines = [];
@@ -32,13 +42,16 @@ function failOnErrors() {
 }
 
 // Waits for a log line holding `text`, counting from line `from`.
-async function waitLog(page, text, from = 0) {
-  const deadline = Date.now() + kWaitMs;
+async function waitLog(page, text, from = 0, waitMs = kWaitMs) {
+  const deadline = Date.now() + waitMs;
   for (;;) {
     const index = logLines.findIndex((line, i) => i >= from && line.includes(text));
     if (index >= 0) return index;
     failOnErrors();
-    if (Date.now() > deadline) throw new Error(`no log line "${text}" within ${kWaitMs / 1000} s`);
+    if (Date.now() > deadline) {
+      throw new Error(`no log line "${text}" within ${waitMs / 1000} s; last log lines:\n  ` +
+                      logLines.slice(-15).join('\n  '));
+    }
     await page.waitForTimeout(50);
   }
 }
@@ -60,16 +73,65 @@ async function waitPicture(page, name, checks) {
   }
 }
 
-// The world's change records in the page's copy of the storage: the block id of the last one.
-async function lastChangeId(page) {
+// Resolves after the page has drawn `count` more frames: the game reads the input the
+// browser queued at its next frame, so a touch held over a few frames is one it has seen.
+async function frames(page, count) {
+  await page.evaluate((left) => new Promise((done) => {
+    const next = () => (left-- > 0 ? requestAnimationFrame(next) : done());
+    next();
+  }), count);
+}
+
+// Every write so far has reached IndexedDB: a page opened after this finds it.
+async function waitStored(page) {
+  await page.waitForFunction(() => Module.oakSyncIdle(), null, { timeout: kWaitMs, polling: 50 });
+}
+
+// Opens the page at `address`, passes the privacy panel when it is shown, presses Play in
+// the menu and waits for the end of start-up. Returns the seconds from opening to playing.
+async function openAndPlay(page, address) {
+  const from = logLines.length;
+  const opened = Date.now();
+  await page.goto(address);
+  const first = await waitLog(page, 'Loading scene', from, kOpenMs);
+  if (logLines[first].includes('Agreement')) {
+    await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
+    await page.mouse.click(810, 570);
+  }
+  const menu = await waitLog(page, 'Loading scene Menu', from);
+  await waitPicture(page, 'menu', ['bright=600,430,80,30,3,100']);
+  await page.mouse.click(640, 445);
+  const game = await waitLog(page, 'Loading scene Game', menu);
+  await waitLog(page, 'Start-up finished', game, kStartupMs);
+  return (Date.now() - opened) / 1000;
+}
+
+// The fixed view of the desktop picture tests after start-up: the world under the sky. The
+// page's bar is hidden for the picture; the page must say which thread mode it runs in.
+async function checkFixedView(page, address, name, mode) {
+  const seconds = await openAndPlay(page, `${address}?seed=${kSeed}&camera=${kCamera}`);
+  const said = await page.textContent('#mode');
+  console.log(`${name}: page opened to playable in ${seconds.toFixed(2)} s, the page says "${said}"`);
+  if (!mode.test(said)) throw new Error(`${name}: the page says "${said}", not ${mode}`);
+  await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
+  await waitPicture(page, name, ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720']);
+  await page.evaluate(() => { document.getElementById('bar').style.display = ''; });
+  await waitStored(page);
+}
+
+// Whether the world's change files in the page's copy of the storage hold a removal: a
+// record of four bytes (chunk-local x, y, z, block id) whose id is air.
+async function hasRemoval(page) {
   return page.evaluate(() => {
     const FS = Module.FS;
     const folder = '/oakstone/Worlds/World';
     let files = [];
-    try { files = FS.readdir(folder).filter((f) => /^R\..*\.bin$/.test(f)); } catch (e) { return 'none'; }
-    if (!files.length) return 'none';
-    const bytes = FS.readFile(folder + '/' + files[0]);
-    return bytes.length ? bytes[bytes.length - 1] : 'none';
+    try { files = FS.readdir(folder).filter((f) => /^R\..*\.bin$/.test(f)); } catch (e) { return false; }
+    return files.some((file) => {
+      const bytes = FS.readFile(folder + '/' + file);
+      for (let i = 3; i < bytes.length; i += 4) if (bytes[i] === 255) return true;
+      return false;
+    });
   });
 }
 
@@ -89,47 +151,69 @@ const context = await chromium.launchPersistentContext(profile, {
   hasTouch: true });
 try {
   const page = context.pages()[0] || await context.newPage();
+  // A frame of the one-thread build may take seconds on a loaded machine, and a picture or
+  // an input waits for the next one.
+  page.setDefaultTimeout(kWaitMs);
   watch(page);
-  const opened = Date.now();
-  await page.goto(url);
-  await waitLog(page, 'Loading scene Agreement');
-  await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
-  await page.mouse.click(810, 570);
-  await waitLog(page, 'Loading scene Menu');
-  await waitPicture(page, 'menu', ['bright=600,430,80,30,3,100']);
-  await page.mouse.click(640, 445);
-  await waitLog(page, 'Loading scene Game');
-  await waitLog(page, 'Start-up finished');
-  console.log(`page opened to playable in ${((Date.now() - opened) / 1000).toFixed(2)} s`);
-  const mode = await page.textContent('#mode');
-  if (!mode) throw new Error('the page does not say which thread mode it runs in');
-  await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
-  await waitPicture(page, 'game', ['lit-lower', 'not-flat', 'size=1280x720']);
 
-  // One thumb holds the movement stick, the other taps the minus button.
+  await checkFixedView(page, url, 'threads', /^Threads: \d+ workers$/);
+  // The same world played. The right thumb first turns the view down to the ground at the
+  // player's feet, so the remove button has a block within reach; then one thumb holds the
+  // movement stick while the other taps the minus button, until a removal is written to the
+  // world's change file.
+  await openAndPlay(page, `${url}?seed=${kSeed}`);
   const cdp = await context.newCDPSession(page);
-  const stick = [190, 500], remove = [880, 560];
+  const stick = [190, 500], look = [1090, 610], remove = [880, 560];
+  await touch(cdp, 'touchStart', [look]);
+  await frames(page, 40);
+  await touch(cdp, 'touchEnd', []);
+  await frames(page, 3);
   await touch(cdp, 'touchStart', [stick]);
-  await page.waitForTimeout(100);
-  await touch(cdp, 'touchStart', [stick, remove]);
-  await page.waitForTimeout(150);
-  await touch(cdp, 'touchEnd', [stick]);
   const deadline = Date.now() + kWaitMs;
-  while ((await lastChangeId(page)) !== 255) {
+  while (!(await hasRemoval(page))) {
     failOnErrors();
-    if (Date.now() > deadline) throw new Error('the remove button left no removal in the world files');
-    await page.waitForTimeout(100);
+    if (Date.now() > deadline) {
+      await page.screenshot({ path: join(work, 'no-removal.png') });
+      const files = await page.evaluate(() => {
+        const list = (folder) => { try { return Module.FS.readdir(folder).filter((f) => f[0] !== '.'); } catch (e) { return []; } };
+        return list('/oakstone/Worlds').map((world) => world + ': ' + list('/oakstone/Worlds/' + world).map((f) => {
+          try { return f + ' ' + Array.from(Module.FS.readFile('/oakstone/Worlds/' + world + '/' + f)).slice(-8).join(','); } catch (e) { return f; }
+        }).join('; '));
+      });
+      throw new Error('the remove button left no removal in the world files:\n  ' + files.join('\n  '));
+    }
+    await frames(page, 3);
+    await touch(cdp, 'touchStart', [stick, remove]);
+    await frames(page, 3);
+    await touch(cdp, 'touchEnd', [stick]);
   }
   await touch(cdp, 'touchEnd', []);
+  await cdp.detach();
   // The write-through reaches IndexedDB on its own, soon after the change.
-  await page.waitForFunction(() => Module.oakSyncIdle(), null, { timeout: kWaitMs, polling: 50 });
+  await waitStored(page);
 
+  const from = logLines.length;
   await page.reload();
-  await waitLog(page, 'Loading scene', logLines.length - 1);
-  const after = await lastChangeId(page);
-  if (after !== 255) throw new Error(`after the reload the world's last change is ${after}, not a removal`);
+  await waitLog(page, 'Loading scene', from, kOpenMs);
+  if (!(await hasRemoval(page))) throw new Error('after the reload the world holds no removal');
+
+  // The page's answer to "is the network there" is the browser's.
+  await waitLog(page, 'Loading scene Menu', from);
+  await frames(page, 3);
+  if (logLines.slice(from).some((line) => line.includes('Check internet connection'))) {
+    throw new Error('the game says there is no internet connection while the browser is online');
+  }
+  await context.setOffline(true);
+  await waitLog(page, 'Check internet connection', from);
+  await context.setOffline(false);
+
+  // Another origin, so fresh storage: the privacy panel again, and the one-thread build.
+  await checkFixedView(page, oneThreadUrl, 'one-thread', /^One thread$/);
   failOnErrors();
   console.log('browser test passed');
+} catch (error) {
+  console.log('last log lines of the page:\n  ' + logLines.slice(-30).join('\n  '));
+  throw error;
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });

@@ -3,6 +3,7 @@
 # Chromium (browser_test.mjs). Reports the build time, the download size and the time
 # from opening the page to playing.
 # Usage: browser_test.sh SOURCE_DIR PICTURE_CHECK WORK_DIR
+# OAK_WEB_BUILD names a browser build to use instead of building one (scripts/build-web).
 set -euo pipefail
 source_dir=$1 check=$2 work=$3
 skip=77
@@ -21,30 +22,39 @@ if [[ ! -f "$playwright/package.json" || ! -d "$cache/sources/libsdl2-2.26.5+dfs
 fi
 export NODE_PATH=/usr/share/nodejs
 
-build="$work/build-web"
-start=$(date +%s)
-emcmake cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/emscripten.cmake" >"$work/web-configure.log" 2>&1 \
-  || { cat "$work/web-configure.log"; exit 1; }
-cmake --build "$build" --target oakstone >"$work/web-build.log" 2>&1 || { tail -50 "$work/web-build.log"; exit 1; }
-echo "web build took $(( $(date +%s) - start )) s"
-compressed=0
-for f in index.html oakstone.js oakstone.wasm oakstone.data; do
-  compressed=$(( compressed + $(gzip -9c "$build/$f" | wc -c) ))
+build=${OAK_WEB_BUILD:-$work/build-web}
+if [[ -z ${OAK_WEB_BUILD:-} ]]; then
+  start=$(date +%s)
+  "$source_dir/scripts/build-web" "$build" "${OAK_WEB_JOBS:-$(nproc)}" >"$work/web-build.log" 2>&1 \
+    || { tail -50 "$work/web-build.log"; exit 1; }
+  echo "web build took $(( $(date +%s) - start )) s"
+fi
+for name in oakstone oakstone-threads; do
+  files=("$build/index.html" "$build/$name".{js,wasm,data})
+  [[ $name == oakstone-threads ]] && files+=("$build/$name.worker.js")
+  compressed=0
+  for f in "${files[@]}"; do compressed=$(( compressed + $(gzip -9c "$f" | wc -c) )); done
+  echo "download of $name: $(du -cb "${files[@]}" | tail -1 | cut -f1) bytes, $compressed bytes gzip-compressed"
 done
-echo "download: $(du -cb "$build"/{index.html,oakstone.js,oakstone.wasm,oakstone.data} | tail -1 | cut -f1) bytes," \
-     "$compressed bytes gzip-compressed"
 
-server_log="$work/server.log"
-python3 "$source_dir/scripts/serve-web.py" "$build" 0 >"$server_log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-deadline=$((SECONDS + 30))
-until grep -q "served at" "$server_log"; do
-  ((SECONDS < deadline)) || { echo "the server did not start"; cat "$server_log"; exit 1; }
-  kill -0 $server 2>/dev/null || { echo "the server stopped"; cat "$server_log"; exit 1; }
-  sleep 0.1
-done
-url=$(sed -n 's/.*served at \(http[^ ]*\).*/\1/p' "$server_log")
+# Two servers of the same folder: one cross-origin isolated (the page takes its build with
+# threads), one without the isolation headers (the one-thread build).
+servers=()
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+serve() {  # serve NAME [--one-thread]: starts a server and sets $url to its address
+  local log="$work/server-$1.log"
+  python3 "$source_dir/scripts/serve-web.py" "${@:2}" "$build" 0 >"$log" 2>&1 &
+  servers+=($!)
+  local deadline=$((SECONDS + 30))
+  until grep -q "served at" "$log"; do
+    ((SECONDS < deadline)) || { echo "the server did not start"; cat "$log"; exit 1; }
+    kill -0 "${servers[-1]}" 2>/dev/null || { echo "the server stopped"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+  url=$(sed -n 's/.*served at \(http[^ ]*\).*/\1/p' "$log")
+}
+serve isolated
+isolated_url=$url
+serve one-thread --one-thread
 mkdir -p "$work/pictures"
-OAK_PLAYWRIGHT="$playwright" node "$source_dir/tests/web/browser_test.mjs" "$url" "$check" "$work/pictures"
+OAK_PLAYWRIGHT="$playwright" node "$source_dir/tests/web/browser_test.mjs" "$isolated_url" "$url" "$check" "$work/pictures"

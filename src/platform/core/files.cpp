@@ -68,10 +68,14 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     ::unlink(temp.c_str());
     Fail(path, "rename failed", error);
   }
+  NoteFileChanged();
+}
+
+void NoteFileChanged() {
 #ifdef __EMSCRIPTEN__
-  // In the browser the file lives in memory until the page copies it to IndexedDB; the page
-  // batches these notices into one copy soon after.
-  EM_ASM(if (Module.oakFileWritten) Module.oakFileWritten(););
+  // The page batches these notices into one copy to IndexedDB soon after. The notice goes to
+  // the main thread, where the page's timers live, without holding up the thread that wrote.
+  MAIN_THREAD_ASYNC_EM_ASM(if (Module.oakFileWritten) Module.oakFileWritten(););
 #endif
 }
 

@@ -18,6 +18,12 @@ inline constexpr size_t kMaxJsonFileBytes = size_t(1) << 20;
 // naming the file when any step fails (the temporary file is removed).
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Says that a file of the data folder was changed in place, not through
+// WriteFileAtomically (which says so itself). In the browser the file lives in memory until
+// the page copies the data folder to its storage, which this asks for soon after; elsewhere
+// the file is on disk already and nothing is done.
+void NoteFileChanged();
+
 // Reads a whole file; throws std::runtime_error naming the file when it cannot be read.
 // For the game's own assets; files in the data folder go through ReadOwnFile.
 std::string ReadWholeFile(const std::filesystem::path& path);

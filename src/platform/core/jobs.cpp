@@ -45,6 +45,12 @@ unsigned JobSystem::DefaultWorkerCount() {
   if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = unsigned(CPU_COUNT(&set));
 #endif
   if (cores == 0) cores = std::thread::hardware_concurrency();
+#if defined(__EMSCRIPTEN_PTHREADS__)
+  // The page starts this many web workers before main() (cmake/OakWebApp.cmake); a thread
+  // beyond them would only start once the game's thread returns to the browser.
+  constexpr unsigned kBrowserWorkers = 8;
+  cores = std::min(cores, kBrowserWorkers + 1);
+#endif
   return std::max(1u, cores > 0 ? cores - 1 : 1u);
 #endif
 }

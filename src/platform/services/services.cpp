@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -91,11 +94,25 @@ void DesktopServices::Open(const std::string& url) {
   if (!openUrl_(url)) Log::Warningf("Could not open {}", url);
 }
 
+namespace {
+
+bool SystemSaysOnline() {
+#ifdef __EMSCRIPTEN__
+  // The wasm runtime has no network interfaces to look at; the page keeps the browser's own
+  // answer (navigator.onLine), which its online and offline events bring up to date.
+  return MAIN_THREAD_EM_ASM_INT(return Module['oakOnline'] === false ? 0 : 1;) != 0;
+#else
+  return AnyNetworkInterfaceUp();
+#endif
+}
+
+}  // namespace
+
 bool DesktopServices::IsNetworkReachable() {
   if (reachabilityOverride) return reachabilityOverride();
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (lastCheck_ < 0 || now - lastCheck_ >= 1.0) {
-    lastAnswer_ = AnyNetworkInterfaceUp();
+    lastAnswer_ = SystemSaysOnline();
     lastCheck_ = now;
   }
   return lastAnswer_;

@@ -58,7 +58,8 @@ class DesktopServices : public Services {
   void QuitApplication() override;
   void HideAgeVerificationPanel() override {}
   void DisableLogCanvas() override {}
-  // Looks at the interfaces at most once a second: the game asks every frame.
+  // Looks at the interfaces at most once a second: the game asks every frame. In the
+  // browser it asks the browser (navigator.onLine) instead.
   bool IsNetworkReachable() override;
 
   // Tests force the answer; unset means "look at the interfaces".

@@ -11,6 +11,7 @@
 
 namespace std {
 
+// clang-format off
 template <typename To, typename From>
   requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
 constexpr To bit_cast(const From& from) noexcept {
@@ -22,6 +23,7 @@ template <typename T>
 unique_ptr<T> make_unique_for_overwrite() {
   return unique_ptr<T>(new T);
 }
+// clang-format on
 
 // The shortest text that reads back as the same float, as the standard overload gives.
 inline to_chars_result to_chars(char* first, char* last, float value) {

@@ -58,11 +58,13 @@ class ViewCamera final : public Behaviour {
 // is added; in scenes without a player it stays empty and the hooks do nothing.
 PlayerHooks HooksOfThePlayer(const std::shared_ptr<Player*>& slot) {
   return PlayerHooks{
+      // clang-format off
       .Jump = [slot] { if (*slot) (*slot)->Jump(); },
       .JumpbtnStillPressed = [slot] { if (*slot) (*slot)->JumpbtnStillPressed(); },
       .PlaceCubes = [slot] { if (*slot) (*slot)->PlaceCubes(); },
       .RemoveCubes = [slot] { if (*slot) (*slot)->RemoveCubes(); },
       .ClearJumpHeld = [slot] { if (*slot) (*slot)->JumpButtonIsStillPressed = false; },
+      // clang-format on
       .SetJoysticks =
           [slot](glm::vec2 movement, glm::vec2 camera) {
             if (!*slot) return;
@@ -142,6 +144,7 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
 // the scene's end go down this list, whatever order BuildGameCore, the screens, the on-screen
 // controls and the player add them in. A behaviour of a type without a row stops the scene
 // from being built, so a new one has to be given its place here.
+// clang-format off
 const std::type_info* const kGameSceneOrder[] = {
     &typeid(AudioManager),    // its instance exists before the game manager's Start takes it
     &typeid(GameManager),     // its Start opens the world and brings up the chunk manager, the
@@ -165,6 +168,7 @@ const std::type_info* const kGameSceneOrder[] = {
     &typeid(ViewCamera),      // in the player's place when a fixed camera looks instead
     &typeid(HighlightCube),   // follows what the player or the free camera aims at
 };
+// clang-format on
 
 int GameSceneRank(const Behaviour& behaviour) {
   for (size_t i = 0; i < std::size(kGameSceneOrder); ++i)

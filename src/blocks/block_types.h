@@ -78,6 +78,7 @@ class BlockTypes {
   static constexpr BlockId AIR = 255;
 
   // Every block has a row; no other id has one.
+  // clang-format off
   static constexpr BlockRow kCatalogue[] = {
       {BEDROCK, 0, 255, DigType::Stone},     {GRASS, 0, 255, DigType::Grass},
       {DIRT, 0, 255, DigType::Gravel},       {STONE, 0, 255, DigType::Stone},
@@ -88,6 +89,7 @@ class BlockTypes {
       {DIORITE, 0, 255, DigType::Stone},     {GRANITE, 0, 255, DigType::Stone},
       {ANDESITE, 0, 255, DigType::Stone},    {LEAVES_OAK, 0, 63, DigType::Grass},
       {AIR, 0, 0, DigType::Silent},
+  // clang-format on
   };
 
   // Light a block emits; structure-write threshold; sound of digging or placing it. Built

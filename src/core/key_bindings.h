@@ -34,12 +34,14 @@ class KeyBindings {
       {Action::Descend, "Key.Descend", "Sink", Key::LeftShift},
       {Action::Zoom, "Key.Zoom", "Zoom", Key::Tab},
   }};
+  // clang-format off
   static constexpr Key kBindable[] = {
       Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H, Key::I, Key::J, Key::K, Key::L, Key::M,
       Key::N, Key::O, Key::P, Key::Q, Key::R, Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z,
       Key::Space, Key::Tab, Key::Return, Key::Backspace, Key::LeftShift, Key::LeftControl, Key::LeftAlt,
       Key::RightShift, Key::RightControl,
   };
+  // clang-format on
 
   // The defaults.
   KeyBindings();

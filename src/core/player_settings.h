@@ -19,11 +19,13 @@ struct PlayerSettings {
   static constexpr std::string_view kVsync = "VSync";
   static constexpr std::string_view kShowFrameRate = "ShowFrameRate";
 
+  // clang-format off
   static constexpr PreferenceRange kRanges[] = {
       {kRenderDistance, 4, 32, 16}, {kFieldOfView, 40, 110, 60}, {kInvertLook, 0, 1, 0},
       {kMusicVolume, 0, 1, 1},      {kEffectsVolume, 0, 1, 1},   {kFullscreen, 0, 1, 0},
       {kVsync, 0, 1, 1},            {kShowFrameRate, 0, 1, 0},
   };
+  // clang-format on
 
   int32_t renderDistance = 16;
   float fieldOfView = 60;

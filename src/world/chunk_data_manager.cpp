@@ -18,8 +18,10 @@ namespace {
 // left, right, then front-left, front-right, back-left, back-right.
 std::array<Vec2i, 9> Square(Vec2i p) {
   constexpr Vec2i front{0, 1}, back{0, -1}, left{-1, 0}, right{1, 0};
+  // clang-format off
   return {p, p + front, p + back, p + left, p + right, p + front + left, p + front + right, p + back + left,
           p + back + right};
+  // clang-format on
 }
 
 // The 5 x 5 square around p without its corners: every chunk that Load(p) references.

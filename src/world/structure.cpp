@@ -62,9 +62,11 @@ void GenerateOakTree(std::vector<Change>& out, int32_t seed) {
     for (const auto& [x, z] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) AddLeaves(out, x, y, z);
   }
   AddRandomCorners(out, random, 1, trunk - 1);
+  // clang-format off
   static constexpr std::array<std::pair<int, int>, 16> kWideLayer{{{2, -1}, {2, 0}, {2, 1}, {-2, -1}, {-2, 0}, {-2, 1},
                                                                    {-1, 2}, {0, 2}, {1, 2}, {-1, -2}, {0, -2}, {1, -2},
                                                                    {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
+  // clang-format on
   for (int y = trunk - 2; y >= trunk - 3; --y) {
     for (const auto& [x, z] : kWideLayer) AddLeaves(out, x, y, z);
     AddRandomCorners(out, random, 2, y);

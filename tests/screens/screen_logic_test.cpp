@@ -51,6 +51,7 @@ TEST(LoadingMap, PercentRoundsHalvesToEvenAndClamps) {
     int32_t rd;
     int32_t percent;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 8, 0},   {31, 8, 48}, {32, 8, 50},  {64, 8, 100}, {65, 8, 100}, {500, 8, 100},
       {1, 200, 0},  // 0.0025 % rounds down
@@ -58,6 +59,7 @@ TEST(LoadingMap, PercentRoundsHalvesToEvenAndClamps) {
       {2, 20, 0},   // exactly 0.5 %: the even neighbour is 0
       {6, 20, 2},   // exactly 1.5 %: the even neighbour is 2
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.count << " of " << c.rd << "^2");
     EXPECT_EQ(LoadingPercent(c.count, c.rd), c.percent);
@@ -73,7 +75,9 @@ TEST(MenuSubTitle, ScalePulsesBetweenOneAndItsPeak) {
 }
 
 TEST(NonBreakingSpaceText, ReplacesEveryOrdinarySpace) {
+  // clang-format off
   EXPECT_EQ(ToNonBreakingSpaces("a b  c"), "a\xC2\xA0" "b\xC2\xA0\xC2\xA0" "c");
+  // clang-format on
   EXPECT_EQ(ToNonBreakingSpaces("none"), "none");
   EXPECT_EQ(ToNonBreakingSpaces("\xE9\x9A\x90 x"), "\xE9\x9A\x90\xC2\xA0x");  // other UTF-8 untouched
 
@@ -88,12 +92,14 @@ TEST(WorldChoice, SeedText) {
     const char* text;
     std::optional<int32_t> seed;
   };
+  // clang-format off
   const Case cases[] = {
       {"", 0},           {"  ", 0},        {"42", 42},       {" -7 ", -7},       {"+5", 5},
       {"2147483647", INT32_MAX},           {"-2147483648", INT32_MIN},           {"2147483648", std::nullopt},
       {"12ab", std::nullopt},              {"1.5", std::nullopt},                {"+-3", std::nullopt},
       {"seed", std::nullopt},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseSeed(c.text), c.seed);

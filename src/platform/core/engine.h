@@ -30,10 +30,12 @@
 
 namespace oak {
 
+// clang-format off
 namespace gfx { class Renderer; }
 namespace audio { class AudioDevice; }
 namespace physics { class PhysicsWorld; }
 namespace ui { class UiLayer; }
+// clang-format on
 class Services;
 class JobSystem;
 

@@ -12,6 +12,7 @@
 
 namespace oak {
 
+// clang-format off
 enum class Key : uint8_t {
   Unknown,
   Escape, Tab, Space, Return, Backspace, LeftShift, LeftControl,
@@ -24,6 +25,7 @@ enum class Key : uint8_t {
   LeftAlt, RightShift, RightControl,
   Count
 };
+// clang-format on
 
 enum class MouseButton : uint8_t { Left, Right, Middle, Count };
 

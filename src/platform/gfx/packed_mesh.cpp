@@ -15,9 +15,11 @@ constexpr uint32_t kMaxLight = 15;
 constexpr float kMaxUv = 65535.0f;
 
 // The outward normals of the directions, in group order.
+// clang-format off
 constexpr std::array<glm::vec3, kFaceDirectionCount> kNormals = {
     glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
     glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)};
+// clang-format on
 constexpr std::array<uint32_t, 6> kQuadPattern = {0, 1, 2, 2, 3, 0};
 
 int DirectionOf(glm::vec3 normal) {

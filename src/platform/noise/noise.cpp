@@ -58,9 +58,11 @@ struct Gradient2 {
 };
 
 // 2-D: u = x, v = y for h < 4, swapped otherwise; bit 0 negates u, bit 1 negates v; v counts twice.
+// clang-format off
 constexpr std::array<Gradient2, 8> kGradients2 = {{
     {1, 2}, {-1, 2}, {1, -2}, {-1, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1},
 }};
+// clang-format on
 
 // 3-D: u = x for h < 8 else y; v = y for h < 4, x for h = 12 or 14, else z; bit 0 negates u,
 // bit 1 negates v. Stored by axis so that four corners' multipliers load into one vector each.
@@ -119,11 +121,14 @@ struct CornerOrder {
 };
 
 constexpr CornerOrder MakeOrder(int i1, int j1, int k1, int i2, int j2, int k2) {
+  // clang-format off
   return {Float4{0.0f, float(i1), float(i2), 1.0f}, Float4{0.0f, float(j1), float(j2), 1.0f},
           Float4{0.0f, float(k1), float(k2), 1.0f}, i1, j1, k1, i2, j2, k2};
+  // clang-format on
 }
 
 // index = (x0 >= y0) * 4 + (y0 >= z0) * 2 + (x0 >= z0)
+// clang-format off
 const CornerOrder kCornerOrders[8] = {
     MakeOrder(0, 0, 1, 0, 1, 1),  // x0 < y0, y0 < z0
     MakeOrder(0, 0, 1, 0, 1, 1),
@@ -134,6 +139,7 @@ const CornerOrder kCornerOrders[8] = {
     MakeOrder(1, 0, 0, 1, 1, 0),  // z0 <= y0 <= x0
     MakeOrder(1, 0, 0, 1, 1, 0),
 };
+// clang-format on
 
 // The four corners of the simplex go through the falloff and gradient side by side, one per
 // lane; the corner sum then runs in the usual order.

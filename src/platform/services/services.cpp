@@ -100,7 +100,9 @@ bool SystemSaysOnline() {
 #ifdef __EMSCRIPTEN__
   // The wasm runtime has no network interfaces to look at; the page keeps the browser's own
   // answer (navigator.onLine), which its online and offline events bring up to date.
+  // clang-format off
   return MAIN_THREAD_EM_ASM_INT(return Module['oakOnline'] === false ? 0 : 1;) != 0;
+  // clang-format on
 #else
   return AnyNetworkInterfaceUp();
 #endif

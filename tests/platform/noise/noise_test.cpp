@@ -124,9 +124,11 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
   ys.push_back(255), ys.push_back(256), ys.push_back(0);
   const float scales[] = {1.0f, 0.5f, 0.1f, 0.04f, 0.03f, 0.02f, 0.01f, 0.001f};
   // The last ones are far enough out that the float coordinates keep no fraction.
+  // clang-format off
   const int32_t columns[][2] = {{0, 0},        {-1, -1},         {5, 5},           {-7, 3},
                                 {50017, -5},   {80000, 160},     {190000, -190000}, {-70001, 12},
                                 {1 << 26, 33}, {-(1 << 30), 77}, {1073741000, -1073741000}};
+  // clang-format on
   std::vector<float> out(ys.size());
   for (int32_t seed : {0, 12345, -8}) {
     const SeededNoise noise(seed);
@@ -161,6 +163,7 @@ struct Pinned {
 };
 
 TEST_F(NoiseTest, PinnedValues) {
+  // clang-format off
   const Pinned cases[] = {
       {0, 2, 123, 50456, 0, 0.01f, 0x3eee3d00},
       {12345, 2, -37, 50011, 0, 1.0f, 0x3ebdea09},
@@ -175,6 +178,7 @@ TEST_F(NoiseTest, PinnedValues) {
       {12345, 3, -20, -19, 0, 0.5f, 0x3f519ce4},
       {12345, 3, -20, -18, -1, 0.5f, 0x3f286e4c},
   };
+  // clang-format on
   for (const Pinned& p : cases) {
     const SeededNoise noise(p.seed);
     const float v = p.dims == 2 ? SampleNoise2D(noise, p.x, p.y, p.scale) : SampleNoise3D(noise, p.x, p.y, p.z, p.scale);

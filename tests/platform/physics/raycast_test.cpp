@@ -162,6 +162,7 @@ TEST_P(RayFaces, HitsExactlyTheDrawnFaces) {
 constexpr auto S = CellKind::Solid;
 constexpr auto L = CellKind::SeeThroughSolid;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, RayFaces,
     ::testing::Values(
@@ -174,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"TopFaceOfTheHighestRowFromAbove", {{{2, 255, 2}, S}}, {2.5f, 400.0f, 2.5f}, {0, -1, 0}, true, {2, 255, 2}, {0, 1, 0}},
         FaceCase{"RowsOutsideTheWorldAreEmpty", {{{2, 256, 2}, S}, {{2, -1, 2}, S}}, {2.5f, 300.0f, 2.5f}, {0, -1, 0}, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Raycast, LengthLimitsAndTheUnlimitedCap) {
   TestGrid grid;

@@ -171,11 +171,13 @@ struct ReplayCase {
 };
 
 TEST_F(ChunkDataTest, ReplayKeepsLightSourcesInStep) {
+  // clang-format off
   const ReplayCase cases[] = {
       {"glowstone, air, glowstone", {C(4, 40, 6, B::GLOWSTONE), C(4, 40, 6, B::AIR), C(4, 40, 6, B::GLOWSTONE)}, B::GLOWSTONE, true},
       {"glowstone, glowstone, air", {C(4, 40, 6, B::GLOWSTONE), C(4, 40, 6, B::GLOWSTONE), C(4, 40, 6, B::AIR)}, B::AIR, false},
       {"glowstone replaced by stone", {C(4, 40, 6, B::GLOWSTONE), C(4, 40, 6, B::STONE)}, B::STONE, false},
   };
+  // clang-format on
   for (const ReplayCase& c : cases) {
     auto chunk = ReadyChunk(Vec2i(1, -1), c.changes);
     EXPECT_EQ(chunk->GetBlock(4, 40, 6), c.expectedBlock) << c.name;

@@ -88,7 +88,9 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
 void GameManager::PublishSkyValues() {
   auto* renderer = engine().devices().renderer;
   if (!renderer) return;
+  // clang-format off
   const auto colour = [](const float (&c)[4]) { return glm::vec4(c[0], c[1], c[2], c[3]); };
+  // clang-format on
   renderer->SetGlobalColor("_SkyColorTop", colour(kSkyColorTop));
   renderer->SetGlobalColor("_SkyColorHorizon", colour(kSkyColorHorizon));
   renderer->SetGlobalColor("_SkyColorBottom", colour(kSkyColorBottom));

@@ -32,7 +32,9 @@ void MenuCamera::Start() {
   rotation = gfx::RotationFromEuler({pitch, 0.0f, 0.0f});
   if (gfx::Renderer* renderer = engine().devices().renderer) {
     // The sky shader reads the same colours in the menu as in the game.
+    // clang-format off
     const auto colour = [](const float (&c)[4]) { return glm::vec4(c[0], c[1], c[2], c[3]); };
+    // clang-format on
     renderer->SetGlobalColor("_SkyColorTop", colour(GameManager::kSkyColorTop));
     renderer->SetGlobalColor("_SkyColorHorizon", colour(GameManager::kSkyColorHorizon));
     renderer->SetGlobalColor("_SkyColorBottom", colour(GameManager::kSkyColorBottom));

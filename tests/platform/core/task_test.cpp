@@ -44,6 +44,7 @@ TEST(TaskWaitTest, HalfSecondWaitResumesInFirstFrameAtOrAfterIt) {
     std::vector<float> frameTimes;  // cycled from the first frame on
     int framesUntilResume;
   };
+  // clang-format off
   const Case cases[] = {
       {"tenths", {0.1f}, 5},  // 5 x 0.1f is a hair above 0.5
       {"three tenths", {0.3f}, 2},
@@ -53,6 +54,7 @@ TEST(TaskWaitTest, HalfSecondWaitResumesInFirstFrameAtOrAfterIt) {
       {"fixed steps", {0.02f}, 26},  // 25 x 0.02f falls just short of 0.5
       {"mixed", {0.1f, 0.3f}, 3},    // 0.3, 0.4, then 0.7
   };
+  // clang-format on
   for (const Case& c : cases) {
     // A fresh loop per case keeps the clock's sums exact where the case needs it.
     FrameDriver driver(FrameDriverOptions{.frameTime = c.frameTimes[0], .persistPreferences = false});

@@ -18,13 +18,15 @@ TEST(Camera, EulerAnglesTurnTheWayTheLookAnglesDo) {
     glm::vec3 forward, right, up;
   };
   const float h = std::sqrt(0.5f);
+  // clang-format off
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
       {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // yaw right
       {{45, 0, 0}, {0, -h, h}, {1, 0, 0}, {0, h, h}},   // positive pitch looks down
       {{-90, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  // straight up
-      {{45, 90, 0}, {h, -h, 0}, {0, 0, -1}, {h, h, 0}}, // yaw first, then pitch about the turned right
+      {{45, 90, 0}, {h, -h, 0}, {0, 0, -1}, {h, h, 0}},  // yaw first, then pitch about the turned right
   };
+  // clang-format on
   for (const Case& c : cases) {
     Camera camera;
     camera.rotation = RotationFromEuler(c.euler);

@@ -237,10 +237,12 @@ TEST(Body, KinematicBodiesStayPut) {
 }
 
 TEST(Body, RejectsBadDescriptions) {
+  // clang-format off
   const BodyDesc bad[] = {
       {.layer = -1}, {.layer = 32}, {.mass = 0}, {.mass = -1},
       {.size = {0, 1, 1}}, {.size = {1, std::numeric_limits<float>::quiet_NaN(), 1}},
   };
+  // clang-format on
   PhysicsWorld world;
   for (const BodyDesc& desc : bad) EXPECT_THROW(world.CreateBody(desc), std::invalid_argument);
   EXPECT_NO_THROW(world.CreateBody({.layer = 31}));

@@ -72,7 +72,8 @@ struct Fixture {
 
   std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position) {
     auto chunk = std::make_unique<oak::ChunkData>(position, noise, saves.get());
-    std::unique_ptr<oak::BlockArray> blocks = spareBlocks ? std::move(spareBlocks) : std::make_unique<oak::BlockArray>();
+    std::unique_ptr<oak::BlockArray> blocks =
+        spareBlocks ? std::move(spareBlocks) : std::make_unique<oak::BlockArray>();
     *blocks = terrain;
     chunk->LoadTerrain(std::move(blocks));
     return chunk;
@@ -94,7 +95,8 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture;
   const fs::path file = fixture.folder / oak::SaveDataManager::GetFileName(kChunk);
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
   const auto chunk = fixture.DetailedChunk();
   const size_t whole = size / 4 * 4;
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // name are scanned, every other column keeps the map of the chunk without changes.
   std::array<bool, oak::kChunkSize * oak::kChunkSize> touched{};
   for (size_t i = 0; i < whole; i += 4) {
-    if (data[i] < oak::kChunkSize && data[i + 2] < oak::kChunkSize) touched[data[i] * oak::kChunkSize + data[i + 2]] = true;
+    if (data[i] < oak::kChunkSize && data[i + 2] < oak::kChunkSize)
+      touched[data[i] * oak::kChunkSize + data[i + 2]] = true;
   }
   for (int x = 0; x < oak::kChunkSize; ++x) {
     for (int z = 0; z < oak::kChunkSize; ++z) {

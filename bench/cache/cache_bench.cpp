@@ -14,8 +14,7 @@ namespace {
 constexpr int32_t kSeed = 12345;
 constexpr Vec2i kFresh{0, 0};
 
-void SetUpWorld() {
-}
+void SetUpWorld() {}
 
 void BM_LoadFresh(benchmark::State& state) {
   SetUpWorld();

@@ -32,9 +32,7 @@ class TiledTerrain : public CellQuery {
         }
       }
   }
-  CellKind Cell(int x, int y, int z) const override {
-    return cells_[Index(x & (kTile - 1), y, z & (kTile - 1))];
-  }
+  CellKind Cell(int x, int y, int z) const override { return cells_[Index(x & (kTile - 1), y, z & (kTile - 1))]; }
 
  private:
   static size_t Index(int x, int y, int z) { return (size_t(x) * kHeight + size_t(y)) * kTile + size_t(z); }

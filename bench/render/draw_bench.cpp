@@ -55,8 +55,11 @@ Square& TheSquare() {
 }
 
 gfx::MeshView ViewOf(const ChunkMesh& mesh) {
-  return {mesh.positions, mesh.normals, mesh.uv0,
-          {reinterpret_cast<const glm::u8vec4*>(mesh.colors.data()), mesh.colors.size()}, mesh.indices};
+  return {mesh.positions,
+          mesh.normals,
+          mesh.uv0,
+          {reinterpret_cast<const glm::u8vec4*>(mesh.colors.data()), mesh.colors.size()},
+          mesh.indices};
 }
 
 // The camera of the picture tests: above the spawn column, looking north and a little down.
@@ -70,7 +73,8 @@ int64_t TrianglesBefore(const ChunkManager& chunks, const gfx::Camera& camera) {
   const gfx::Frustum frustum(camera.ViewProjection());
   int64_t triangles = 0;
   for (const auto& [position, chunk] : chunks.chunkMap)
-    if (chunk->active && frustum.Intersects(gfx::ChunkBounds(position))) triangles += int64_t(chunk->mesh.indices.size() / 3);
+    if (chunk->active && frustum.Intersects(gfx::ChunkBounds(position)))
+      triangles += int64_t(chunk->mesh.indices.size() / 3);
   return triangles;
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int32_t kSeed = 1234;
 
-void Prepare() {
-}
+void Prepare() {}
 
 // The generated neighbourhood of a position, loaded as the game loads it.
 std::unique_ptr<ChunkDataManager> Neighbourhood(Vec2i position) {

@@ -42,8 +42,8 @@ void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk, NoisePath pat
     benchmark::ClobberMemory();
   }
   state.counters["samples3D"] = double(samples);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter(double(samples) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_sample"] = benchmark::Counter(
+      double(samples) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::string(chunk.name) + ", " + NoisePathName(path));
 }
 BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_scalar, kSurface, NoisePath::kScalar)->Unit(benchmark::kMillisecond);

@@ -94,8 +94,8 @@ std::string FlightBenchmark::Report(unsigned workers) const {
   std::string out = fmt::format("flight {} blocks/s for {} s, {} worker threads, start-up {:.3f} s\n", speed_, seconds_,
                                 workers, figures_.startupSeconds);
   out += fmt::format("frames {}: p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, {} over 16.7 ms\n", ms.size(),
-                     Percentile(ms, 0.50), Percentile(ms, 0.99), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()),
-                     slow);
+                     Percentile(ms, 0.50), Percentile(ms, 0.99),
+                     ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), slow);
   out += "built each second (% of the square asked for):";
   for (const double share : figures_.builtPerSecond) out += fmt::format(" {:.0f}", share);
   out += "\n";

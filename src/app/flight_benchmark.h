@@ -16,7 +16,7 @@ namespace oak {
 class ChunkManager;
 
 struct FlightFigures {
-  std::vector<double> frameMs;        // main-thread time of every flight frame
+  std::vector<double> frameMs;         // main-thread time of every flight frame
   std::vector<double> builtPerSecond;  // percent of the asked-for square built, at each second
   double startupSeconds = 0;           // scene start to the end of start-up
   double settleSeconds = -1;           // after the stop, until everything asked for is built

@@ -159,8 +159,10 @@ void LogFrameTimes(std::vector<float> times, const oak::gfx::FrameStats& last) {
   if (times.size() < 4) return;
   std::sort(times.begin(), times.end());
   const auto at = [&times](double q) { return 1000.0 * double(times[size_t(q * double(times.size() - 1))]); };
-  oak::Log::Debugf("Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms; the last drew {} triangles "
-                   "in {} draws", times.size(), at(0.5), at(0.25), at(0.75), last.trianglesSubmitted, last.drawCalls);
+  oak::Log::Debugf(
+      "Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms; the last drew {} triangles "
+      "in {} draws",
+      times.size(), at(0.5), at(0.25), at(0.75), last.trianglesSubmitted, last.drawCalls);
 }
 
 // The frame loop: events into input, clamped frame time, the engine's frame (which
@@ -200,7 +202,8 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     engine.RunFrame(dt);
     if (script) script->AfterFrame();
     if (benchmark) {
-      if (!StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(), devices))
+      if (!StepBenchmark(*benchmark, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count(),
+                         devices))
         return false;
       // Flight frames last 1/60 s of wall time as in a window, so the workers get the
       // time between frames that they would have when playing.
@@ -236,7 +239,8 @@ int Run(oak::AppOptions& options) {
     return 1;
   }
   std::unique_ptr<oak::FlightBenchmark> benchmark;
-  if (options.benchmarkFlight) benchmark = std::make_unique<oak::FlightBenchmark>(*options.benchmarkFlight, options.seconds);
+  if (options.benchmarkFlight)
+    benchmark = std::make_unique<oak::FlightBenchmark>(*options.benchmarkFlight, options.seconds);
   // Started once for the whole run: every world's terrain and meshes use the same workers.
   oak::JobSystem jobs(options.threads.value_or(oak::JobSystem::DefaultWorkerCount()));
   oak::Log::Debugf("Worker threads: {}", jobs.workerCount());

@@ -126,7 +126,9 @@ void BuildGameScene(Scene& scene, const AppOptions& options, const WorldChoice& 
   screens.pauseMenu->onWalkSpeedChanged = [player](float v) { player->ChangeWalkSpeed(v); };
   screens.pauseMenu->onRunSpeedChanged = [player](float v) { player->ChangeRunSpeed(v); };
   screens.pauseMenu->onCameraSpeedChanged = [player](float v) { player->ChangeCameraSpeed(v); };
-  screens.pauseMenu->speedOfForce = [player](float force, bool running) { return player->GroundSpeedFor(force, running); };
+  screens.pauseMenu->speedOfForce = [player](float force, bool running) {
+    return player->GroundSpeedFor(force, running);
+  };
   player->setup.fieldOfView = settings.fieldOfView;
   player->invertLook = settings.invertLook;
   // Live, but for the render distance, which the next start of a world takes.
@@ -188,7 +190,8 @@ void RegisterScenes(Engine& engine, const AppOptions& options) {
   auto choice = std::make_shared<WorldChoice>();
   if (options.worldGiven) choice->world = WorldInfo{options.world, options.seed};
   const ScreenOptions screenOptions{.assetsFolder = options.assetsDir, .worldChoice = choice.get()};
-  engine.RegisterScene(kAgreementSceneName, 0, [screenOptions, choice](Scene& s) { BuildAgreementScene(s, screenOptions); });
+  engine.RegisterScene(kAgreementSceneName, 0,
+                       [screenOptions, choice](Scene& s) { BuildAgreementScene(s, screenOptions); });
   engine.RegisterScene("SplashLandScape", 1, [screenOptions](Scene& s) { BuildSplashScene(s, screenOptions); });
   engine.RegisterScene("Menu", 2, [screenOptions](Scene& s) { BuildMenuScene(s, screenOptions); });
   engine.RegisterScene("Game", 3, [options, choice](Scene& s) { AssembleGameScene(s, options, *choice); });

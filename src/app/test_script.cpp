@@ -102,7 +102,9 @@ void TestScript::Parse(const std::filesystem::path& script) {
   }
 }
 
-bool TestScript::Started() const { return GameManager::instance && !GameManager::instance->isInStartup && ActiveChunkManager(); }
+bool TestScript::Started() const {
+  return GameManager::instance && !GameManager::instance->isInStartup && ActiveChunkManager();
+}
 
 void TestScript::BeforeFrame(float frameTime) {
   if (!Started()) return;

@@ -15,7 +15,8 @@ namespace {
 int32_t TickCountMs() {
   // steady_clock counts from boot on Linux; the tick count wraps in 32 bits like the
   // system's own.
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   return int32_t(uint32_t(uint64_t(ms.count())));
 }
 
@@ -99,7 +100,8 @@ void AudioManager::LoadMusic() {
   Clips menu = device().LoadClips(music / "menu");
   // The game folder's listing includes the creative sub-folder; those tracks are not
   // part of the game playlist.
-  std::erase_if(game, [&](const audio::ClipPtr& c) { return std::find(creative.begin(), creative.end(), c) != creative.end(); });
+  std::erase_if(
+      game, [&](const audio::ClipPtr& c) { return std::find(creative.begin(), creative.end(), c) != creative.end(); });
   this->music.game.clips = std::move(Shuffle(game));
   this->music.game.creative.clips = std::move(Shuffle(creative));
   this->music.menu.clips = std::move(Shuffle(menu));
@@ -157,7 +159,8 @@ void AudioManager::StartNextTrack(float& waitForNextTrack) {
   if (musicAudioSource->hasClip()) {
     // The track after the one last played; a clip from another list gives the first.
     const auto at = std::find(playlist.begin(), playlist.end(), musicAudioSource->clip());
-    if (at != playlist.end() && size_t(at - playlist.begin()) + 1 < playlist.size()) next = size_t(at - playlist.begin()) + 1;
+    if (at != playlist.end() && size_t(at - playlist.begin()) + 1 < playlist.size())
+      next = size_t(at - playlist.begin()) + 1;
   }
   musicAudioSource->SetClip(playlist[next]);
   musicAudioSource->Play();

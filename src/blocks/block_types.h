@@ -89,7 +89,7 @@ class BlockTypes {
       {DIORITE, 0, 255, DigType::Stone},     {GRANITE, 0, 255, DigType::Stone},
       {ANDESITE, 0, 255, DigType::Stone},    {LEAVES_OAK, 0, 63, DigType::Grass},
       {AIR, 0, 0, DigType::Silent},
-  // clang-format on
+      // clang-format on
   };
 
   // Light a block emits; structure-write threshold; sound of digging or placing it. Built

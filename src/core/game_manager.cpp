@@ -198,7 +198,8 @@ void GameManager::DrawUnsavedFailure() {
   constexpr glm::vec4 kPanel{0.45f, 0.08f, 0.06f, 0.92f};
   ui::PanelBackground(*layer, {ui::Anchor::Centre, {0, 0}, {900, 320}}, kPanel);
   ui::Text(*layer, {ui::Anchor::Centre, {0, 60}, {840, 180}},
-           unsavedFailure + ". They are kept while the game runs: free some space, then retry.", {.size = 18, .wrap = true});
+           unsavedFailure + ". They are kept while the game runs: free some space, then retry.",
+           {.size = 18, .wrap = true});
   if (ui::Button(*layer, "Retry##unsaved-retry", {ui::Anchor::Centre, {-170, -100}, {300, 70}})) {
     if (ReadyToLeave(pendingLeave_)) Perform(pendingLeave_);
   }

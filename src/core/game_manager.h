@@ -72,7 +72,7 @@ class GameManager : public Behaviour {
   std::unique_ptr<SaveDataManager> saveDataManager;
   std::unique_ptr<TextureMapper> textureMapper;
   AudioManager* audioManager = nullptr;
-  uint32_t textures = 0;  // the prepared atlas (a renderer texture id), 0 before start or headless
+  uint32_t textures = 0;          // the prepared atlas (a renderer texture id), 0 before start or headless
   bool NoInternetWindow = false;  // shown while the network is unreachable
   const std::string& GetSaveWarning() const { return saveWarning; }
   const std::string& GetPictureNotice() const { return pictureNotice; }

@@ -96,7 +96,8 @@ std::string KeyBindings::Rebind(Action action, Key key) {
     const Entry& swapped = kEntries[size_t(other - keys_.begin())];
     *other = mine;
     mine = key;
-    return fmt::format("{} is now {}; {} took {} in exchange", entry.label, KeyName(key), swapped.label, KeyName(*other));
+    return fmt::format("{} is now {}; {} took {} in exchange", entry.label, KeyName(key), swapped.label,
+                       KeyName(*other));
   }
   mine = key;
   return fmt::format("{} is now {}", entry.label, KeyName(key));

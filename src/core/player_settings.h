@@ -13,8 +13,8 @@ struct PlayerSettings {
   static constexpr std::string_view kRenderDistance = "RenderDistance";  // chunks, at the next game start
   static constexpr std::string_view kFieldOfView = "FieldOfView";        // degrees, vertical
   static constexpr std::string_view kInvertLook = "InvertLook";
-  static constexpr std::string_view kMusicVolume = "MusicVolume";        // 0 to 1
-  static constexpr std::string_view kEffectsVolume = "EffectsVolume";    // 0 to 1
+  static constexpr std::string_view kMusicVolume = "MusicVolume";      // 0 to 1
+  static constexpr std::string_view kEffectsVolume = "EffectsVolume";  // 0 to 1
   static constexpr std::string_view kFullscreen = "Fullscreen";
   static constexpr std::string_view kVsync = "VSync";
   static constexpr std::string_view kShowFrameRate = "ShowFrameRate";

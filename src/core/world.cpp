@@ -46,8 +46,8 @@ void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings,
 }
 
 int32_t World::GenerateSeed() {
-  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   const uint32_t sum = uint32_t(ticks.count()) + uint32_t(::getpid());
   return Random(int32_t(sum)).Next();
 }

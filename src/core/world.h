@@ -16,7 +16,9 @@ class ChunkManager;
 class SaveDataManager;
 class TextureMapper;
 struct GameSettings;
-namespace gfx { struct Camera; }
+namespace gfx {
+struct Camera;
+}
 
 class World : public Behaviour {
  public:
@@ -48,7 +50,7 @@ class World : public Behaviour {
   bool IsInitialized() const { return initialized; }
 
   gfx::Camera* mainCamera = nullptr;     // set up by the scene; streaming follows it
-  ChunkManager* chunkManager = nullptr;    // set up by the scene
+  ChunkManager* chunkManager = nullptr;  // set up by the scene
   std::string debugText;
 
  private:

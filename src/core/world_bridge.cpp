@@ -69,9 +69,9 @@ void WorldBridge::SyncMeshes() {
     shown_.insert(position);
     const ChunkMesh& mesh = chunk->mesh;
     const auto* colors = reinterpret_cast<const glm::u8vec4*>(mesh.colors.data());
-    renderer->SetChunkMesh(position, chunk->meshVersion,
-                           gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()},
-                                         mesh.indices});
+    renderer->SetChunkMesh(
+        position, chunk->meshVersion,
+        gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()}, mesh.indices});
     // The renderer has its own copy now; a rebuild makes the next one.
     chunk->ReleaseMeshData();
   }

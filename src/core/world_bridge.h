@@ -16,7 +16,9 @@ namespace oak {
 class ChunkData;
 class ChunkManager;
 class World;
-namespace gfx { class Renderer; }
+namespace gfx {
+class Renderer;
+}
 
 class ChunkCellQuery : public physics::CellQuery {
  public:

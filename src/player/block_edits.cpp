@@ -7,9 +7,7 @@
 namespace oak {
 namespace {
 
-Vec3i FloorCell(glm::vec3 p) {
-  return {int32_t(std::floor(p.x)), int32_t(std::floor(p.y)), int32_t(std::floor(p.z))};
-}
+Vec3i FloorCell(glm::vec3 p) { return {int32_t(std::floor(p.x)), int32_t(std::floor(p.y)), int32_t(std::floor(p.z))}; }
 
 }  // namespace
 

@@ -64,10 +64,10 @@ void FreeCam::EditBlocks() {
   }
   const Input& input = engine().input();
   const bool repeat = input.GetKey(Key::LeftControl);
-  const bool removeNow = input.GetMouseButtonDown(MouseButton::Left) ||
-                         (repeat && input.GetMouseButton(MouseButton::Left));
-  const bool placeNow = input.GetMouseButtonDown(MouseButton::Right) ||
-                        (repeat && input.GetMouseButton(MouseButton::Right));
+  const bool removeNow =
+      input.GetMouseButtonDown(MouseButton::Left) || (repeat && input.GetMouseButton(MouseButton::Left));
+  const bool placeNow =
+      input.GetMouseButtonDown(MouseButton::Right) || (repeat && input.GetMouseButton(MouseButton::Right));
   const Vec3i removal = RemovalCell(hit->point, hit->normal);
   BlockEditTarget* target = editTarget;
   if (!target && world) target = &worldTarget_.emplace(*world);

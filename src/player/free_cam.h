@@ -17,7 +17,9 @@ namespace oak {
 
 class HighlightCube;
 class World;
-namespace gfx { struct Camera; }
+namespace gfx {
+struct Camera;
+}
 
 class FreeCam : public Behaviour {
  public:

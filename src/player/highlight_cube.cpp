@@ -40,8 +40,8 @@ bool ClipToScreen(glm::vec4 a, glm::vec4 b, glm::vec2 viewport, ScreenLine& out)
 
 }  // namespace
 
-std::vector<ScreenLine> ProjectCubeOutline(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 centre,
-                                           float size, glm::vec2 viewport) {
+std::vector<ScreenLine> ProjectCubeOutline(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 centre, float size,
+                                           glm::vec2 viewport) {
   const float half = size * 0.5f;
   std::vector<ScreenLine> lines;
   for (int i = 0; i < 8; ++i) {
@@ -50,8 +50,8 @@ std::vector<ScreenLine> ProjectCubeOutline(const glm::mat4& viewProjection, glm:
       if (j == i) continue;
       // The edge from i to j runs along `axis`; its two faces are those of the other axes.
       const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      const bool seen = FaceTowards(u, (i >> u) & 1, centre, half, eye) ||
-                        FaceTowards(v, (i >> v) & 1, centre, half, eye);
+      const bool seen =
+          FaceTowards(u, (i >> u) & 1, centre, half, eye) || FaceTowards(v, (i >> v) & 1, centre, half, eye);
       if (!seen) continue;
       ScreenLine line;
       if (ClipToScreen(viewProjection * glm::vec4(Corner(i, centre, half), 1.0f),
@@ -71,7 +71,8 @@ void HighlightCube::LateUpdate() {
   if (viewport.x <= 0 || viewport.y <= 0) return;
   ImDrawList* list = layer->controlsDrawList();
   const ImU32 colour = IM_COL32(20, 20, 20, 200);
-  for (const ScreenLine& line : ProjectCubeOutline(camera->ViewProjection(), camera->position, centre_, size, viewport)) {
+  for (const ScreenLine& line :
+       ProjectCubeOutline(camera->ViewProjection(), camera->position, centre_, size, viewport)) {
     list->AddLine(ImVec2(line.from.x, line.from.y), ImVec2(line.to.x, line.to.y), colour, thickness);
   }
 }

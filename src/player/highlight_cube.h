@@ -13,7 +13,9 @@
 
 namespace oak {
 
-namespace gfx { struct Camera; }
+namespace gfx {
+struct Camera;
+}
 
 struct ScreenLine {
   glm::vec2 from;
@@ -23,8 +25,8 @@ struct ScreenLine {
 // The edges of the axis-aligned cube of side `size` around `centre` that border a face
 // turned towards `eye`, cut at the near plane and mapped to window pixels (origin top
 // left). Edges wholly behind the near plane are left out.
-std::vector<ScreenLine> ProjectCubeOutline(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 centre,
-                                           float size, glm::vec2 viewport);
+std::vector<ScreenLine> ProjectCubeOutline(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 centre, float size,
+                                           glm::vec2 viewport);
 
 class HighlightCube : public Behaviour {
  public:

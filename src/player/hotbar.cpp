@@ -128,7 +128,8 @@ void Hotbar::Draw(ui::UiLayer& layer) {
     const ui::SlotLook look{.texture = atlas_, .uv = g.uv, .tint = g.tint, .empty = !g.visible};
     blocksUi[i].Update(layer, ToPlacement(g.anchoredPosition, kSlotSize), look);
   }
-  if (layer.controlsVisible()) ui::SelectionMarker(layer, ToPlacement(currentSelectedGraphic.anchoredPosition, kMarkerSize));
+  if (layer.controlsVisible())
+    ui::SelectionMarker(layer, ToPlacement(currentSelectedGraphic.anchoredPosition, kMarkerSize));
 }
 
 }  // namespace oak

@@ -74,9 +74,9 @@ class Hotbar : public Behaviour, public UI::HotbarPart {
   std::array<int32_t, kSlots> highlightPositions{-80, -60, -40, -20, 0, 20, 40, 60, 80};
   SlotGraphic elementTemplate{{0, 14}};
   // Block of each slot; a negative value is an empty slot.
-  std::array<int32_t, kSlots> elements{BlockTypes::GRASS,      BlockTypes::DIRT,    BlockTypes::STONE,
+  std::array<int32_t, kSlots> elements{BlockTypes::GRASS,       BlockTypes::DIRT,       BlockTypes::STONE,
                                        BlockTypes::COBBLESTONE, BlockTypes::PLANKS_OAK, BlockTypes::LOG_OAK,
-                                       BlockTypes::GLOWSTONE,  BlockTypes::LEAVES_OAK, -1};
+                                       BlockTypes::GLOWSTONE,   BlockTypes::LEAVES_OAK, -1};
   std::array<SlotGraphic, kSlots> elementGraphics{};
   int32_t currentHighlighted = 0;
   Marker currentSelectedGraphic{{-80, 14}};

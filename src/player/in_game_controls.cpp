@@ -42,10 +42,11 @@ std::string DebugStatsLine(const DebugStats& s) {
   static constexpr const char* kAxes[] = {"+z", "+x", "-z", "-x"};
   const char* facing = kAxes[int((yaw + 45.0f) / 90.0f) % 4];
   const Vec2i chunk(int(std::floor(s.position.x / 16.0f)), int(std::floor(s.position.z / 16.0f)));
-  return fmt::format("{:.0f} fps {:.1f} ms / ({:.1f}, {:.1f}, {:.1f}) facing {} yaw {:.0f} pitch {:.0f} / chunk {} / "
-                     "render distance {}, chunks built {} drawn {}",
-                     s.framesPerSecond, s.frameMilliseconds, s.position.x, s.position.y, s.position.z, facing, yaw,
-                     s.pitch, ToString(chunk), s.renderDistance, s.chunksBuilt, s.chunksDrawn);
+  return fmt::format(
+      "{:.0f} fps {:.1f} ms / ({:.1f}, {:.1f}, {:.1f}) facing {} yaw {:.0f} pitch {:.0f} / chunk {} / "
+      "render distance {}, chunks built {} drawn {}",
+      s.framesPerSecond, s.frameMilliseconds, s.position.x, s.position.y, s.position.z, facing, yaw, s.pitch,
+      ToString(chunk), s.renderDistance, s.chunksBuilt, s.chunksDrawn);
 }
 
 void InGameControls::Update() {

@@ -53,8 +53,8 @@ std::string DebugStatsLine(const DebugStats& stats);
 class InGameControls : public Behaviour {
  public:
   // Canvas placements on the 1280 x 720 reference, offsets from the anchor, y upward.
-  static constexpr glm::vec2 kMoveStick{190, 190};       // from the bottom-left corner
-  static constexpr glm::vec2 kLookStick{-190, 190};      // from the bottom-right corner
+  static constexpr glm::vec2 kMoveStick{190, 190};   // from the bottom-left corner
+  static constexpr glm::vec2 kLookStick{-190, 190};  // from the bottom-right corner
   static constexpr ui::Placement kJump{ui::Anchor::BottomRight, {-190, 390}, {104, 104}};
   static constexpr ui::Placement kPlace{ui::Anchor::BottomRight, {-400, 290}, {84, 84}};
   static constexpr ui::Placement kRemove{ui::Anchor::BottomRight, {-400, 160}, {84, 84}};

@@ -37,9 +37,8 @@ float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 SaveDataManager* OpenSaves() {
   GameManager* game = GameManager::instance;
-  return game && game->saveDataManager && !game->saveDataManager->worldDirectory().empty()
-             ? game->saveDataManager.get()
-             : nullptr;
+  return game && game->saveDataManager && !game->saveDataManager->worldDirectory().empty() ? game->saveDataManager.get()
+                                                                                           : nullptr;
 }
 
 constexpr std::array<const char*, 4> kModeNames{"survival", "creative", "flying", "spectator"};

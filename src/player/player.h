@@ -31,7 +31,9 @@ namespace oak {
 class HighlightCube;
 class Input;
 class World;
-namespace gfx { struct Camera; }
+namespace gfx {
+struct Camera;
+}
 
 // The horizontal speed in blocks per second that walking with `force` settles at, with the
 // speed cap `cap` (1/60 blocks per second), a body of `mass` and frames of `frameTime`.
@@ -44,15 +46,15 @@ class Player : public Behaviour {
   struct Setup {
     World* world = nullptr;
     gfx::Camera* mainCamera = nullptr;  // null: the game manager's camera at start
-    float walkSpeed = 0;     // horizontal speed cap while walking, in 1/60 units per second
-    float walkForce = 0;     // from the preference "WalkingSpeed"
-    float fallSpeed = 0;     // vertical speed cap, up and down, units per second
-    float fallForce = 0;     // downward force factor while walking
-    float jumpVelocity = 0;  // units per second
-    float runSpeed = 0;      // horizontal speed cap while running, in 1/60 units per second
-    float runForce = 0;      // from the preference "RunningSpeed"
-    float fieldOfView = 60;  // degrees, vertical
-    physics::Body* myBody = nullptr;  // null: made from bodyDesc at start
+    float walkSpeed = 0;                // horizontal speed cap while walking, in 1/60 units per second
+    float walkForce = 0;                // from the preference "WalkingSpeed"
+    float fallSpeed = 0;                // vertical speed cap, up and down, units per second
+    float fallForce = 0;                // downward force factor while walking
+    float jumpVelocity = 0;             // units per second
+    float runSpeed = 0;                 // horizontal speed cap while running, in 1/60 units per second
+    float runForce = 0;                 // from the preference "RunningSpeed"
+    float fieldOfView = 60;             // degrees, vertical
+    physics::Body* myBody = nullptr;    // null: made from bodyDesc at start
     HighlightCube* highlightTemplate = nullptr;
   };
 
@@ -134,8 +136,11 @@ class Player : public Behaviour {
   // Keyboard and mouse on top of the on-screen controls.
   bool desktopControls = true;
   // The body made at start when setup.myBody is null (layer forced to playerLayer).
-  physics::BodyDesc bodyDesc{.size = {0.6f, 1.8f, 0.6f}, .position = {0.5f, 200.0f, 0.5f}, .layer = playerLayer,
-                             .mass = 1.7f, .kinematic = true};
+  physics::BodyDesc bodyDesc{.size = {0.6f, 1.8f, 0.6f},
+                             .position = {0.5f, 200.0f, 0.5f},
+                             .layer = playerLayer,
+                             .mass = 1.7f,
+                             .kinematic = true};
   // When set, the body is held still until this column's top block is known, then stood on it.
   std::optional<Vec2i> spawnColumn;
   bool spawned() const { return spawned_; }

@@ -22,9 +22,7 @@ float YawOf(const glm::quat& rotation) {
   return glm::degrees(std::atan2(forward.x, forward.z));
 }
 
-float PlayerRotate::GetVerticalValue() const {
-  return engine().input().MouseY() * _speed * engine().time().deltaTime;
-}
+float PlayerRotate::GetVerticalValue() const { return engine().input().MouseY() * _speed * engine().time().deltaTime; }
 
 float PlayerRotate::GetHorizontalValue() const {
   return engine().input().MouseX() * _speed * engine().time().deltaTime;

@@ -14,11 +14,11 @@ class PlayerRotate : public Behaviour {
   void Update() override { Rotate(); }
   virtual void Rotate();
 
-  glm::quat* _cameraHolder = nullptr;  // the holder's rotation; must be set by the scene
+  glm::quat* _cameraHolder = nullptr;          // the holder's rotation; must be set by the scene
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // this object's own rotation
-  float _speed = 0;          // degrees per second per unit of mouse axis
-  float _rotationLimit = 0;  // pitch limit in degrees, both ways
-  float vertRot = 0;         // pitch in degrees
+  float _speed = 0;                            // degrees per second per unit of mouse axis
+  float _rotationLimit = 0;                    // pitch limit in degrees, both ways
+  float vertRot = 0;                           // pitch in degrees
 
  protected:
   virtual void RotateVertical();
@@ -34,7 +34,7 @@ class PlayerRotateSmooth : public PlayerRotate {
   void Rotate() override;
 
   glm::quat* _horiRotHelper = nullptr;  // carries the unsmoothed yaw; must be set by the scene
-  float _smoothTime = 0;  // seconds
+  float _smoothTime = 0;                // seconds
   float _verOld = 0;
   float _vertAngularVelocity = 0;
   float _horiAngularVelocity = 0;

@@ -17,15 +17,15 @@ class HighlightCube;
 class Player;
 
 struct PlayerSceneValues {
-  float walkSpeed = 360;     // cap 6 blocks/s; walking itself is limited by the force
-  float runSpeed = 330;      // cap 5.5 blocks/s, about 7 with the force of a frame on top
-  float fallSpeed = 50;      // blocks/s, up and down
-  float fallForce = 2550;    // gravity 30 blocks/s^2 with the mass below
-  float jumpVelocity = 9.0f; // rises about 1.25 blocks
+  float walkSpeed = 360;      // cap 6 blocks/s; walking itself is limited by the force
+  float runSpeed = 330;       // cap 5.5 blocks/s, about 7 with the force of a frame on top
+  float fallSpeed = 50;       // blocks/s, up and down
+  float fallForce = 2550;     // gravity 30 blocks/s^2 with the mass below
+  float jumpVelocity = 9.0f;  // rises about 1.25 blocks
   float mass = 1.7f;
-  float width = 0.6f;        // passes a one-block gap
-  float height = 1.8f;       // passes a two-block opening; the eye sits 1.4 above the feet
-  Vec2i spawnColumn{0, 0};   // the player stands on this column's top block once it is built
+  float width = 0.6f;       // passes a one-block gap
+  float height = 1.8f;      // passes a two-block opening; the eye sits 1.4 above the feet
+  Vec2i spawnColumn{0, 0};  // the player stands on this column's top block once it is built
 };
 
 struct PlayerParts {

@@ -25,7 +25,8 @@ BlockId Chunk::GetBlockFromMap(const ChunkNeighbourhood& chunkMap, int x, int y,
     const int zi = PickChunk(z);
     const ChunkData* chunk = chunkMap[xi][zi];
     if (!chunk || !chunk->blocks) throw std::runtime_error("Chunk data has no blocks");
-    if (x < 0 || x >= 48 || z < 0 || z >= 48 || y < 0 || y >= kChunkHeight) throw std::out_of_range("Cell outside the neighbourhood");
+    if (x < 0 || x >= 48 || z < 0 || z >= 48 || y < 0 || y >= kChunkHeight)
+      throw std::out_of_range("Cell outside the neighbourhood");
     return chunk->GetBlock(x - kChunkSize * xi, y, z - kChunkSize * zi);
   } catch (...) {
     Log::Warningf("{0} {1} {2}", x, y, z);
@@ -47,8 +48,8 @@ void Chunk::Place() {
 }
 
 void Chunk::FindNeighbourhood(const ChunkDataManager& chunkDataManager) {
-  const std::array<Vec2i, 9> offsets = {Vec2i{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight,
-                                        nBack + nLeft, nBack + nRight};
+  const std::array<Vec2i, 9> offsets = {Vec2i{0, 0},    nFront,          nBack,         nLeft,         nRight,
+                                        nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
   for (const Vec2i offset : offsets) {
     const Vec2i p = position + offset;
     const auto it = chunkDataManager.data.find(p);

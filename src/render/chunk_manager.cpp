@@ -27,8 +27,8 @@ constexpr size_t kTerrainLookahead = 16;
 constexpr int kTerrainKeepMargin = 4;
 
 // The 3 x 3 square in the order the chunk data manager walks it.
-constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0}, Vec2i{0, 1}, Vec2i{0, -1}, Vec2i{-1, 0}, Vec2i{1, 0},
-                                          Vec2i{-1, 1}, Vec2i{1, 1},  Vec2i{-1, -1}, Vec2i{1, -1}};
+constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
+                                          Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
 
 // Copies of what a build of position reads; null while any of the nine is not ready.
 std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i position) {
@@ -79,8 +79,8 @@ std::string ErrorText(const std::exception_ptr& error) {
 
 ChunkManager::~ChunkManager() { StopAllTasks(); }
 
-void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueSize_, const TextureMapper* textureMapper,
-                              int32_t worldSeed) {
+void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueSize_,
+                              const TextureMapper* textureMapper, int32_t worldSeed) {
   initialized_ = true;
   renderDistance = renderDistance_;
   maximumLoadQueueSize = maximumLoadQueueSize_;
@@ -159,8 +159,9 @@ void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
         visible = near || inRange;
       } else {
         const float lengths = d * forwardMagnitude;
-        const float angle = lengths < 1e-15f ? 0.0f
-            : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
+        const float angle =
+            lengths < 1e-15f ? 0.0f
+                             : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
         inRange = d < 16.0f * float(renderDistance);
         visible = near || (inRange && angle < kAheadAngle);
       }
@@ -257,7 +258,7 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
     for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
       const Clock::time_point begin = Clock::now();
       if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
-                         std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
+                       std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
         break;
       passBuilt_ = false;
       const bool ok = RunPass(queued);
@@ -321,7 +322,8 @@ bool ChunkManager::ExtraPassWorthwhile() const {
     const auto it = builds_.find(p);
     return it != builds_.end() && it->second.mesh.ready();
   };
-  if (!modifiedRebuildQueue.empty()) return !chunkMap.contains(modifiedRebuildQueue.front()) || meshReady(modifiedRebuildQueue.front());
+  if (!modifiedRebuildQueue.empty())
+    return !chunkMap.contains(modifiedRebuildQueue.front()) || meshReady(modifiedRebuildQueue.front());
   if (nextBuild_) return meshReady(*nextBuild_);
   return std::any_of(loadQueue.begin(), loadQueue.end(), meshReady);
 }
@@ -336,16 +338,19 @@ std::array<uint64_t, 9> ChunkManager::CurrentVersions(Vec2i position) const {
 // the same data is kept.
 void ChunkManager::SubmitBuild(Vec2i position) {
   if (!jobs || jobs->workerCount() == 0) return;
-  if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position)) return;
+  if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position))
+    return;
   std::shared_ptr<MeshInput> input = Snapshot(*chunkDataManager, position);
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
-  pending.mesh = jobs->Submit([input = std::move(input), mapper = mapperCopy_, builders = &builders_](unsigned slot) {
-    std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
-    if (!builder) builder = std::make_shared<MeshBuilder>();
-    return builder->Build(input->Neighbourhood(), *mapper);
-  }, JobPriority::Urgent);
+  pending.mesh = jobs->Submit(
+      [input = std::move(input), mapper = mapperCopy_, builders = &builders_](unsigned slot) {
+        std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
+        if (!builder) builder = std::make_shared<MeshBuilder>();
+        return builder->Build(input->Neighbourhood(), *mapper);
+      },
+      JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
 }
 

@@ -45,7 +45,8 @@ uint8_t VertexLight(const LightWorkspace& grid, const BlockSide& face, Vec3i blo
   switch (face.axis) {
     case 0: {
       const int layer = block.x + kChunkSize + face.neighbour.x;
-      for (int y : {ClampY(corner.y - 1), ClampY(corner.y)}) sum += grid.Light(layer, y, gz - 1) + grid.Light(layer, y, gz);
+      for (int y : {ClampY(corner.y - 1), ClampY(corner.y)})
+        sum += grid.Light(layer, y, gz - 1) + grid.Light(layer, y, gz);
       break;
     }
     case 1: {
@@ -56,7 +57,8 @@ uint8_t VertexLight(const LightWorkspace& grid, const BlockSide& face, Vec3i blo
     }
     default: {
       const int layer = block.z + kChunkSize + face.neighbour.z;
-      for (int y : {ClampY(corner.y - 1), ClampY(corner.y)}) sum += grid.Light(gx - 1, y, layer) + grid.Light(gx, y, layer);
+      for (int y : {ClampY(corner.y - 1), ClampY(corner.y)})
+        sum += grid.Light(gx - 1, y, layer) + grid.Light(gx, y, layer);
       break;
     }
   }
@@ -138,8 +140,8 @@ void MeshBuilder::EmitBlock(const TextureMap& look, int x, int y, int z) {
     const Vec3i n = block + face.neighbour;
     // Above the top and below the bottom of the world is open air; sideways the grid
     // holds the neighbour chunks' blocks.
-    const BlockId across = (n.y < 0 || n.y >= kChunkHeight) ? BlockTypes::AIR
-                                                            : grid.Block(n.x + kChunkSize, n.y, n.z + kChunkSize);
+    const BlockId across =
+        (n.y < 0 || n.y >= kChunkHeight) ? BlockTypes::AIR : grid.Block(n.x + kChunkSize, n.y, n.z + kChunkSize);
     if (!BlockTypes::IsSeeThrough(across)) continue;
     std::array<uint8_t, 4> lights{};
     std::array<glm::vec3, 4> corners{};

@@ -65,16 +65,17 @@ PlayerPlace ParsePlayerPlace(std::string_view text) {
   const auto mode = json.find("mode");
   if (mode == json.end()) throw std::runtime_error("the member \"mode\" is missing");
   if (!mode->is_string() || std::find(kModes.begin(), kModes.end(), mode->get<std::string>()) == kModes.end()) {
-    throw std::runtime_error(fmt::format("the member \"mode\" is {}, not one of survival, creative, flying, spectator",
-                                         mode->dump()));
+    throw std::runtime_error(
+        fmt::format("the member \"mode\" is {}, not one of survival, creative, flying, spectator", mode->dump()));
   }
   place.mode = mode->get<std::string>();
   return place;
 }
 
 std::string SerializePlayerPlace(const PlayerPlace& place) {
-  const bool finite = std::all_of(place.position.begin(), place.position.end(), [](float v) { return std::isfinite(v); }) &&
-                      std::isfinite(place.yaw) && std::isfinite(place.pitch);
+  const bool finite =
+      std::all_of(place.position.begin(), place.position.end(), [](float v) { return std::isfinite(v); }) &&
+      std::isfinite(place.yaw) && std::isfinite(place.pitch);
   if (!finite) throw std::invalid_argument("The player's place holds a number that is not finite");
   nlohmann::ordered_json json;
   json["position"] = {Shortest(place.position[0]), Shortest(place.position[1]), Shortest(place.position[2])};

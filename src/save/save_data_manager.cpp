@@ -135,7 +135,8 @@ std::string SaveDataManager::CheckWorldName(std::string_view name) {
       return fmt::format("World name \"{}\" contains the path separator '{}'", name, char(c));
     }
     // The name itself is not echoed here: it holds the very character that would garble the line.
-    if (c < 0x20 || c == 0x7f) return fmt::format("World name contains the control character 0x{:02x} at byte {}", c, i);
+    if (c < 0x20 || c == 0x7f)
+      return fmt::format("World name contains the control character 0x{:02x} at byte {}", c, i);
   }
   return {};
 }
@@ -155,10 +156,9 @@ WorldInfo SaveDataManager::ParseWorldInfo(std::string_view text) {
   const auto seed = json.find("seed");
   if (seed == json.end()) throw std::runtime_error("the member \"seed\" is missing");
   if (!seed->is_number_integer()) throw std::runtime_error("the member \"seed\" is not an integer");
-  const bool fits = seed->is_number_unsigned()
-                        ? seed->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
-                        : seed->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                              seed->get<int64_t>() <= std::numeric_limits<int32_t>::max();
+  const bool fits = seed->is_number_unsigned() ? seed->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                                               : seed->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                     seed->get<int64_t>() <= std::numeric_limits<int32_t>::max();
   if (!fits) throw std::runtime_error(fmt::format("the seed {} does not fit in 32 bits", seed->dump()));
   return WorldInfo{name->get<std::string>(), int32_t(seed->get<int64_t>())};
 }
@@ -205,7 +205,8 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
   std::error_code error;
   const bool created = fs::create_directory(worldDirectory, error);
   if (error) {
-    throw std::runtime_error(fmt::format("Could not create world folder {}: {}", worldDirectory.string(), error.message()));
+    throw std::runtime_error(
+        fmt::format("Could not create world folder {}: {}", worldDirectory.string(), error.message()));
   }
   int lock = -1;
   try {

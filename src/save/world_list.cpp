@@ -129,7 +129,8 @@ fs::path TrashWorld(const fs::path& dataDir, const std::string& name) {
   const fs::path trash = dataDir / kTrashFolderName;
   std::error_code error;
   fs::create_directories(trash, error);
-  if (error) throw std::runtime_error(fmt::format("The trash folder {} could not be made: {}", trash.string(), error.message()));
+  if (error)
+    throw std::runtime_error(fmt::format("The trash folder {} could not be made: {}", trash.string(), error.message()));
   for (int copy = 1;; ++copy) {
     const fs::path target = trash / (copy == 1 ? name : fmt::format("{} ({})", name, copy));
     const int failure = RenameNoReplace(folder, target);
@@ -138,7 +139,8 @@ fs::path TrashWorld(const fs::path& dataDir, const std::string& name) {
       return target;
     }
     if (failure != EEXIST && failure != ENOTEMPTY) {
-      throw std::runtime_error(fmt::format("World \"{}\" could not be moved to the trash: {}", name, std::strerror(failure)));
+      throw std::runtime_error(
+          fmt::format("World \"{}\" could not be moved to the trash: {}", name, std::strerror(failure)));
     }
   }
 }

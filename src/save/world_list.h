@@ -12,10 +12,10 @@
 namespace oak {
 
 struct WorldEntry {
-  std::string name;               // the folder's name
-  std::optional<int32_t> seed;    // nothing when Info.json cannot be read
-  int64_t lastPlayedMs = 0;       // newest file in the folder, milliseconds since 1970 (UTC)
-  uint64_t sizeBytes = 0;         // all files in the folder
+  std::string name;             // the folder's name
+  std::optional<int32_t> seed;  // nothing when Info.json cannot be read
+  int64_t lastPlayedMs = 0;     // newest file in the folder, milliseconds since 1970 (UTC)
+  uint64_t sizeBytes = 0;       // all files in the folder
 };
 
 inline constexpr const char* kTrashFolderName = "Trash";

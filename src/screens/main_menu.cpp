@@ -84,7 +84,8 @@ void MainMenu::Start() {
 
 void MainMenu::RefreshWorlds() {
   worlds_ = ListWorlds(engine().dataDir());
-  const bool listed = std::any_of(worlds_.begin(), worlds_.end(), [&](const WorldEntry& w) { return w.name == selected_; });
+  const bool listed =
+      std::any_of(worlds_.begin(), worlds_.end(), [&](const WorldEntry& w) { return w.name == selected_; });
   if (!listed) selected_.clear();
   firstRow_ = std::clamp(firstRow_, 0, std::max(0, int(worlds_.size()) - kVisibleRows));
 }
@@ -226,16 +227,14 @@ void MainMenu::DrawWorldFields(ui::UiLayer& layer) {
   ui::Text(layer, {ui::Anchor::Centre, {-kFieldWidth / 2, 138}, {0, 0}}, "World",
            {.size = 20, .align = ui::Align::Left});
   std::string name = worldName_;
-  if (ui::TextField(layer, "##menu-world", {ui::Anchor::Centre, {0, 105}, {kFieldWidth, 52}}, &name, "World name",
-                    24))
+  if (ui::TextField(layer, "##menu-world", {ui::Anchor::Centre, {0, 105}, {kFieldWidth, 52}}, &name, "World name", 24))
     SetWorldName(std::move(name));
   std::string seed = seedText_;
   if (ui::TextField(layer, "##menu-seed", {ui::Anchor::Centre, {0, 42}, {kFieldWidth, 52}}, &seed,
                     "Seed (optional, new worlds only)", 24))
     SetSeedText(std::move(seed));
   if (!worldMessage_.empty()) {
-    ui::Text(layer, {ui::Anchor::Centre, {0, 0}, {0, 0}}, worldMessage_,
-             {.size = 20, .colour = screens::kWarning});
+    ui::Text(layer, {ui::Anchor::Centre, {0, 0}, {0, 0}}, worldMessage_, {.size = 20, .colour = screens::kWarning});
   }
 }
 
@@ -243,8 +242,7 @@ void MainMenu::DrawPageButtons(ui::UiLayer& layer) {
   const glm::vec2 size{280, 60};
   if (ui::Button(layer, "Privacy policy##menu-policy", {ui::Anchor::Bottom, {-310, 70}, size}, kPageTextSize)) Policy();
   if (ui::Button(layer, "Support##menu-support", {ui::Anchor::Bottom, {0, 70}, size}, kPageTextSize)) Connect();
-  if (ui::Button(layer, "More games##menu-more", {ui::Anchor::Bottom, {310, 70}, size}, kPageTextSize))
-    MoreWonderful();
+  if (ui::Button(layer, "More games##menu-more", {ui::Anchor::Bottom, {310, 70}, size}, kPageTextSize)) MoreWonderful();
 }
 
 void MainMenu::DrawNoInternetWindow(ui::UiLayer& layer) const {

@@ -14,7 +14,9 @@
 
 namespace oak {
 
-namespace ui { class UiLayer; }
+namespace ui {
+class UiLayer;
+}
 
 class AudioManager;
 class SettingsPanel;

@@ -20,7 +20,8 @@ class MenuSubTitle : public Behaviour {
   // Both show the chosen title: text2 is drawn as the shadow under text1.
   std::string text1;
   std::string text2;
-  std::vector<std::string> titles{"This is just a sub-title", "Now with extra blocks!", "Handle with care: made of cubes"};
+  std::vector<std::string> titles{"This is just a sub-title", "Now with extra blocks!",
+                                  "Handle with care: made of cubes"};
   float scale = 1;  // on all three axes
 };
 

@@ -6,10 +6,8 @@ std::string ToNonBreakingSpaces(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    if (c == ' ')
-      out += "\xC2\xA0";
-    else
-      out += c;
+    if (c == ' ') out += "\xC2\xA0";
+    else out += c;
   }
   return out;
 }

@@ -20,7 +20,9 @@
 
 namespace oak {
 
-namespace ui { class UiLayer; }
+namespace ui {
+class UiLayer;
+}
 
 class PauseMenu : public Behaviour {
  public:

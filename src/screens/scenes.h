@@ -39,7 +39,7 @@ void BuildMenuScene(Scene& scene, const ScreenOptions& options);
 
 struct GameScreens {
   LoadingScreen* loadingScreen = nullptr;
-  PauseMenu* pauseMenu = nullptr;   // hidden until the pause button shows it
+  PauseMenu* pauseMenu = nullptr;  // hidden until the pause button shows it
   PauseButton* pauseButton = nullptr;
   SettingsPanel* settingsPanel = nullptr;  // hidden; the pause panel's Settings button shows it
 };

@@ -15,7 +15,9 @@ constexpr std::string_view kLookSpeedKey = "CameraSpeed";
 constexpr float kFirstRowY = 200;
 constexpr float kRowStep = 62;
 
-ui::Placement SliderPlacement(int row) { return {ui::Anchor::Centre, {90, kFirstRowY - kRowStep * float(row)}, {420, 48}}; }
+ui::Placement SliderPlacement(int row) {
+  return {ui::Anchor::Centre, {90, kFirstRowY - kRowStep * float(row)}, {420, 48}};
+}
 
 }  // namespace
 
@@ -97,8 +99,8 @@ void SettingsPanel::DrawKeys(ui::UiLayer& layer) {
                                 "##settings-key-" + std::to_string(row);
       if (ui::Button(layer, label.c_str(), KeyRowPlacement(row), screens::kBodyTextSize)) StartRebind(action);
     }
-    ui::Text(layer, {ui::Anchor::Centre, {0, -110}, {0, 0}}, "Arrow keys walk too; Escape, F1 to F11 and 1 to 9 keep their jobs",
-             {.size = 18});
+    ui::Text(layer, {ui::Anchor::Centre, {0, -110}, {0, 0}},
+             "Arrow keys walk too; Escape, F1 to F11 and 1 to 9 keep their jobs", {.size = 18});
     if (!keyMessage_.empty()) {
       ui::Text(layer, {ui::Anchor::Centre, {0, -170}, {0, 0}}, keyMessage_, {.size = 20, .colour = screens::kWarning});
     }
@@ -142,8 +144,10 @@ void SettingsPanel::Draw(ui::UiLayer& layer) {
     const struct {
       const char* label;
       bool* value;
-    } toggles[] = {{"Invert vertical look", &v.invertLook}, {"Fullscreen (F11)", &v.fullscreen},
-                   {"Vsync", &v.vsync}, {"Show frame rate", &v.showFrameRate}};
+    } toggles[] = {{"Invert vertical look", &v.invertLook},
+                   {"Fullscreen (F11)", &v.fullscreen},
+                   {"Vsync", &v.vsync},
+                   {"Show frame rate", &v.showFrameRate}};
     for (int i = 0; i < 4; ++i) {
       const std::string label = std::string(toggles[i].label) + (*toggles[i].value ? ": on" : ": off") +
                                 "##settings-toggle-" + std::to_string(i);

@@ -16,7 +16,9 @@
 
 namespace oak {
 
-namespace ui { class UiLayer; }
+namespace ui {
+class UiLayer;
+}
 
 class SettingsPanel : public Behaviour {
  public:

@@ -49,9 +49,10 @@ void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
       saveData = changes_->Load(position);
     } catch (const std::exception& e) {
       changesUnreadable_ = true;
-      Log::Warningf("The saved changes of chunk {} could not be read ({}); the chunk is shown without them and "
-                    "its file is left as it is",
-                    position, e.what());
+      Log::Warningf(
+          "The saved changes of chunk {} could not be read ({}); the chunk is shown without them and "
+          "its file is left as it is",
+          position, e.what());
     }
   }
   terrainReady = true;
@@ -71,7 +72,8 @@ void ChunkData::LoadDetails() {
   front = left = back = right = nullptr;
   ReplaySavedChanges();
   for (int x = 0; x < kChunkSize; ++x) {
-    for (int z = 0; z < kChunkSize; ++z) highestNonAirBlock[x * kChunkSize + z] = ScanDown(*blocks, x, z, kChunkHeight - 1);
+    for (int z = 0; z < kChunkSize; ++z)
+      highestNonAirBlock[x * kChunkSize + z] = ScanDown(*blocks, x, z, kChunkHeight - 1);
   }
   chunkReady = true;
 }
@@ -86,7 +88,8 @@ void ChunkData::ReplaySavedChanges() {
       continue;
     }
     if (!BlockTypes::IsKnown(c.b)) {
-      Log::Warningf("Skipping saved change at ({}, {}, {}) in chunk {}: unknown block id {}", c.x, c.y, c.z, position, c.b);
+      Log::Warningf("Skipping saved change at ({}, {}, {}) in chunk {}: unknown block id {}", c.x, c.y, c.z, position,
+                    c.b);
       continue;
     }
     (*blocks)[BlockIndex(c.x, c.y, c.z)] = c.b;

@@ -35,7 +35,8 @@ static_assert(sizeof(BlockArray) == 65536);
 class ChunkData {
  public:
   struct StructureInfo {
-    StructureInfo(Vec3i position_, Structure::Type type_, int32_t seed_) : position(position_), type(type_), seed(seed_) {}
+    StructureInfo(Vec3i position_, Structure::Type type_, int32_t seed_)
+        : position(position_), type(type_), seed(seed_) {}
     Vec3i position;  // chunk-local origin cell
     Structure::Type type;
     int32_t seed;
@@ -99,8 +100,8 @@ class ChunkData {
   uint64_t version = 0;  // set by the chunk data manager at every change
 
  private:
-  void PlanStructures();     // after the terrain, before saved changes are read; world/structure_plan.cpp
-  void WriteStructures();    // first in LoadDetails, over the terrain; world/structure_plan.cpp
+  void PlanStructures();   // after the terrain, before saved changes are read; world/structure_plan.cpp
+  void WriteStructures();  // first in LoadDetails, over the terrain; world/structure_plan.cpp
   void LoadDetails();
   void ReplaySavedChanges();  // in LoadDetails, after the structures, so the player's changes win
   void WriteThrough() const;  // the last change of saveData to the chunk's file

@@ -32,7 +32,8 @@ std::vector<Change> WellTemplate() {
   AddLayer(out, -1, 2, 0, BlockTypes::COBBLESTONE);
   AddLayer(out, -1, 2, 3, BlockTypes::PLANKS_OAK);
   for (int y = 1; y <= 2; ++y)
-    for (const auto& [x, z] : {std::pair{-1, -1}, {2, -1}, {-1, 2}, {2, 2}}) out.push_back({x, y, z, BlockTypes::PLANKS_OAK});
+    for (const auto& [x, z] : {std::pair{-1, -1}, {2, -1}, {-1, 2}, {2, 2}})
+      out.push_back({x, y, z, BlockTypes::PLANKS_OAK});
   for (int y = 0; y >= -15; --y)
     for (const auto& [x, z] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) out.push_back({x, y, z, BlockTypes::AIR});
   return out;

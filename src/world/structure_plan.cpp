@@ -45,8 +45,7 @@ bool IsFlatGrassPatch(const BlockArray& blocks) {
   return allGrass && highest - lowest <= 1;
 }
 
-void PlanTrees(const BlockArray& blocks, Random& random, SpotGrid& spots,
-               std::vector<ChunkData::StructureInfo>& out) {
+void PlanTrees(const BlockArray& blocks, Random& random, SpotGrid& spots, std::vector<ChunkData::StructureInfo>& out) {
   for (int z = 2; z <= 13; ++z)
     for (int x = 2; x <= 13; ++x) {
       if (random.Next() >= ChunkData::STRUCTURE_CHANCE_TREE || !IsSpotFree(spots, {x, z}, 2)) continue;
@@ -81,7 +80,8 @@ std::vector<ChunkData::StructureInfo> PlanStructures(const BlockArray& blocks, i
   SpotGrid spots{};
 
   if (random.Next() < ChunkData::STRUCTURE_CHANCE_CAVE_ENTRANCE) {
-    if (const auto top = TopSolid(blocks, 8, 8)) out.emplace_back(Vec3i(0, *top + 6, 0), Type::CAVE_ENTRANCE, random.Next());
+    if (const auto top = TopSolid(blocks, 8, 8))
+      out.emplace_back(Vec3i(0, *top + 6, 0), Type::CAVE_ENTRANCE, random.Next());
   }
   PlanTrees(blocks, random, spots, out);
   if (random.Next() < ChunkData::STRUCTURE_CHANCE_WELL && IsSpotFree(spots, {7, 7}, 3) && IsFlatGrassPatch(blocks)) {

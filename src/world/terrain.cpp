@@ -11,7 +11,8 @@ void GenerateTerrain(Vec2i position, BlockArray& blocks, const SeededNoise& nois
 
 void GenerateTerrain(Vec2i position, BlockArray& blocks, const SeededNoise& noise, NoisePath path) {
   // Refused before the first cell, so that a path this processor lacks leaves blocks alone.
-  if (!NoisePathAvailable(path)) throw std::invalid_argument(std::string("This processor has no ") + NoisePathName(path) + " noise path");
+  if (!NoisePathAvailable(path))
+    throw std::invalid_argument(std::string("This processor has no ") + NoisePathName(path) + " noise path");
   GenerateTerrain(position, blocks, SimplexNoise{noise, path});
 }
 

@@ -38,8 +38,8 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   AudioManagerTest() : engine_(EngineConfig{dataDir_.path, false}) {
     engine_.devices().audio = &device_;
-    for (const char* f : {"game/g1.ogg", "game/g2.ogg", "game/g3.ogg", "game/creative/c1.ogg", "menu/m1.ogg",
-                          "menu/m2.ogg"})
+    for (const char* f :
+         {"game/g1.ogg", "game/g2.ogg", "game/g3.ogg", "game/creative/c1.ogg", "menu/m1.ogg", "menu/m2.ogg"})
       device_.AddFile(fs::path("assets/Audio/music") / f);
     for (const char* f : {"stone1.ogg", "stone gravel.ogg", "Grass2.ogg", "grass1.ogg", "wet_grass1.ogg",
                           "sub/wood_grass.wav", "leaves.ogg"})

@@ -74,7 +74,9 @@ class FakeAudioDevice final : public audio::AudioDevice {
     channels.push_back(c.get());
     return c;
   }
-  void PlayOneShot(const audio::ClipPtr& clip, glm::vec3 position, float) override { oneShots.push_back({clip, position}); }
+  void PlayOneShot(const audio::ClipPtr& clip, glm::vec3 position, float) override {
+    oneShots.push_back({clip, position});
+  }
   void SetListener(glm::vec3, glm::vec3, glm::vec3) override {}
   bool hasOutput() const override { return true; }
 

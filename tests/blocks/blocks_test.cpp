@@ -43,14 +43,14 @@ struct LookRow {
 };
 constexpr Rgba8 kWhite{255, 255, 255, 255};
 const LookRow kLooks[] = {
-    {B::BEDROCK, {2, 0}, {2, 0}, {2, 0}, kWhite},    {B::GRASS, {0, 1}, {0, 0}, {0, 2}, kWhite},
-    {B::DIRT, {0, 2}, {0, 2}, {0, 2}, kWhite},       {B::STONE, {1, 0}, {1, 0}, {1, 0}, kWhite},
+    {B::BEDROCK, {2, 0}, {2, 0}, {2, 0}, kWhite},     {B::GRASS, {0, 1}, {0, 0}, {0, 2}, kWhite},
+    {B::DIRT, {0, 2}, {0, 2}, {0, 2}, kWhite},        {B::STONE, {1, 0}, {1, 0}, {1, 0}, kWhite},
     {B::COBBLESTONE, {2, 4}, {2, 4}, {2, 4}, kWhite}, {B::COAL, {1, 1}, {1, 1}, {1, 1}, kWhite},
-    {B::IRON, {1, 2}, {1, 2}, {1, 2}, kWhite},       {B::GOLD, {1, 3}, {1, 3}, {1, 3}, kWhite},
-    {B::DIAMOND, {1, 4}, {1, 4}, {1, 4}, kWhite},    {B::LOG_OAK, {3, 3}, {3, 2}, {3, 2}, kWhite},
-    {B::PLANKS_OAK, {3, 1}, {3, 1}, {3, 1}, kWhite}, {B::GLOWSTONE, {3, 0}, {3, 0}, {3, 0}, kWhite},
-    {B::DIORITE, {2, 1}, {2, 1}, {2, 1}, kWhite},    {B::GRANITE, {2, 2}, {2, 2}, {2, 2}, kWhite},
-    {B::ANDESITE, {2, 3}, {2, 3}, {2, 3}, kWhite},   {B::LEAVES_OAK, {3, 4}, {3, 4}, {3, 4}, {168, 255, 68, 255}},
+    {B::IRON, {1, 2}, {1, 2}, {1, 2}, kWhite},        {B::GOLD, {1, 3}, {1, 3}, {1, 3}, kWhite},
+    {B::DIAMOND, {1, 4}, {1, 4}, {1, 4}, kWhite},     {B::LOG_OAK, {3, 3}, {3, 2}, {3, 2}, kWhite},
+    {B::PLANKS_OAK, {3, 1}, {3, 1}, {3, 1}, kWhite},  {B::GLOWSTONE, {3, 0}, {3, 0}, {3, 0}, kWhite},
+    {B::DIORITE, {2, 1}, {2, 1}, {2, 1}, kWhite},     {B::GRANITE, {2, 2}, {2, 2}, {2, 2}, kWhite},
+    {B::ANDESITE, {2, 3}, {2, 3}, {2, 3}, kWhite},    {B::LEAVES_OAK, {3, 4}, {3, 4}, {3, 4}, {168, 255, 68, 255}},
 };
 
 TEST(TextureMapperTest, EveryBlockButAirHasItsCellsAndTint) {

@@ -90,8 +90,8 @@ TEST(WorldFacadeTest, WorldToChunkUsesTheFloor) {
   for (const Case c : {Case{-1, -1, 15}, Case{-16, -1, 0}, Case{-17, -2, 15}, Case{16, 1, 0}, Case{15, 0, 15},
                        Case{0, 0, 0}, Case{-1000001, -62501, 15},
                        // Beyond 2^24 a float no longer holds every integer: exact all the same.
-                       Case{16777231, 1048576, 15}, Case{-16777231, -1048577, 1},
-                       Case{2147483647, 134217727, 15}, Case{-2147483647 - 1, -134217728, 0}}) {
+                       Case{16777231, 1048576, 15}, Case{-16777231, -1048577, 1}, Case{2147483647, 134217727, 15},
+                       Case{-2147483647 - 1, -134217728, 0}}) {
     EXPECT_EQ(World::ToChunk(c.world), c.chunk) << c.world;
     EXPECT_EQ(int64_t(c.world) - 16 * int64_t(World::ToChunk(c.world)), c.local) << c.world;
     EXPECT_EQ(BlockToCell(c.world), c.local) << c.world;
@@ -124,7 +124,8 @@ TEST(WorldFacadeTest, BlocksBeyondTheBorderAreRefusedWithAWarning) {
   GameCore game;
   ASSERT_TRUE(game.Started());
   LogCapture log;
-  for (const auto& [x, z] : {std::pair{kWorldBorder, 0}, std::pair{0, -kWorldBorder - 1}, std::pair{-2147483647 - 1, 0}}) {
+  for (const auto& [x, z] :
+       {std::pair{kWorldBorder, 0}, std::pair{0, -kWorldBorder - 1}, std::pair{-2147483647 - 1, 0}}) {
     EXPECT_EQ(game.world().GetBlock(x, 70, z), BlockTypes::AIR);
     EXPECT_FALSE(game.world().Modify(x, 70, z, BlockTypes::STONE));
   }
@@ -141,8 +142,9 @@ TEST(GameManagerTest, AWorldOpenElsewhereOrBrokenIsReportedAndEndsAHeadlessGame)
     ASSERT_TRUE(first.Started());
     GameCore second(dataDir);
     second.driver().Step(3);
-    EXPECT_NE(second.manager().GetOpenFailure().find("World \"Core\" could not be opened: World \"Core\" is already open"),
-              std::string::npos)
+    EXPECT_NE(
+        second.manager().GetOpenFailure().find("World \"Core\" could not be opened: World \"Core\" is already open"),
+        std::string::npos)
         << second.manager().GetOpenFailure();
     EXPECT_TRUE(second.driver().engine().quitRequested());
     ASSERT_EQ(second.driver().engine().failures().size(), 1u);
@@ -153,7 +155,8 @@ TEST(GameManagerTest, AWorldOpenElsewhereOrBrokenIsReportedAndEndsAHeadlessGame)
   {
     GameCore broken(dataDir);
     broken.driver().Step(3);
-    EXPECT_NE(broken.manager().GetOpenFailure().find("is broken"), std::string::npos) << broken.manager().GetOpenFailure();
+    EXPECT_NE(broken.manager().GetOpenFailure().find("is broken"), std::string::npos)
+        << broken.manager().GetOpenFailure();
     EXPECT_TRUE(broken.driver().engine().quitRequested());
   }
   std::filesystem::remove_all(dataDir);

@@ -52,8 +52,14 @@ TEST(PlayerSettingsTest, AValueOutsideItsRangeFallsBackToItsDefaultAloneWithAWar
 
 TEST(PlayerSettingsTest, StoredSettingsReadBackAndSitOnTheirRangeEdges) {
   PreferenceStore prefs;
-  const PlayerSettings edges{.renderDistance = 32, .fieldOfView = 40, .invertLook = true, .musicVolume = 0,
-                             .effectsVolume = 1, .fullscreen = true, .vsync = false, .showFrameRate = true};
+  const PlayerSettings edges{.renderDistance = 32,
+                             .fieldOfView = 40,
+                             .invertLook = true,
+                             .musicVolume = 0,
+                             .effectsVolume = 1,
+                             .fullscreen = true,
+                             .vsync = false,
+                             .showFrameRate = true};
   edges.Store(prefs);
   EXPECT_EQ(CheckPreferenceRanges(prefs, PlayerSettings::kRanges), 0);
   const PlayerSettings back = PlayerSettings::Read(prefs);

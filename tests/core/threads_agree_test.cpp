@@ -79,19 +79,23 @@ Session RunSession(unsigned workers, const std::filesystem::path& dataDir) {
     // Workers go at the machine's pace: waits are for states, with a little sleep per frame.
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     const auto settle = [&] {
-      EXPECT_TRUE(driver.StepUntil([&] {
-        pause();
-        return Settled(chunks);
-      }, 30000));
+      EXPECT_TRUE(driver.StepUntil(
+          [&] {
+            pause();
+            return Settled(chunks);
+          },
+          30000));
     };
     const auto edit = [&](int x, int z, BlockId block) {
       // Edits wait until the rebuilds of the one before are done, however long they take.
-      EXPECT_TRUE(driver.StepUntil([&] {
-        pause();
-        int y = 255;
-        while (y > 0 && parts.world->GetBlock(x, y, z) == BlockTypes::AIR) --y;
-        return parts.world->Modify(x, block == BlockTypes::AIR ? y : y + 1, z, block);
-      }, 30000));
+      EXPECT_TRUE(driver.StepUntil(
+          [&] {
+            pause();
+            int y = 255;
+            while (y > 0 && parts.world->GetBlock(x, y, z) == BlockTypes::AIR) --y;
+            return parts.world->Modify(x, block == BlockTypes::AIR ? y : y + 1, z, block);
+          },
+          30000));
     };
     settle();
     edit(15, 3, BlockTypes::AIR);  // on a border: the neighbour is rebuilt first

@@ -34,9 +34,9 @@ namespace {
 
 using oak::gfx::Image;
 
-const glm::ivec3 kTop{196, 202, 207};      // "_SkyColorTop" in bytes
-const glm::ivec3 kHorizon{93, 164, 255};   // "_SkyColorHorizon"
-const glm::ivec3 kBottom{42, 55, 67};       // "_SkyColorBottom"
+const glm::ivec3 kTop{196, 202, 207};     // "_SkyColorTop" in bytes
+const glm::ivec3 kHorizon{93, 164, 255};  // "_SkyColorHorizon"
+const glm::ivec3 kBottom{42, 55, 67};     // "_SkyColorBottom"
 constexpr int kSlack = 8;
 
 glm::ivec3 At(const Image& image, int x, int y) { return glm::ivec3(glm::vec3(image.Get(x, y))); }
@@ -105,8 +105,8 @@ bool Size(const Image& image, const std::string& layout) {
 
 bool NotSky(const Image& image, const std::string& box) {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (std::sscanf(box.c_str(), "%f,%f,%f,%f", &x0, &y0, &x1, &y1) != 4 || !(x0 < x1 && y0 < y1) || x0 < 0 ||
-      y0 < 0 || x1 > 1 || y1 > 1)
+  if (std::sscanf(box.c_str(), "%f,%f,%f,%f", &x0, &y0, &x1, &y1) != 4 || !(x0 < x1 && y0 < y1) || x0 < 0 || y0 < 0 ||
+      x1 > 1 || y1 > 1)
     throw std::invalid_argument("bad box " + box);
   long sky = 0, total = 0;
   for (int y = int(y0 * float(image.height)); y < int(y1 * float(image.height)); ++y)
@@ -246,7 +246,9 @@ bool Changed(const Image& image, const std::string& rule) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE|same=FILE,N|bright=...|changed=...\n");
+    std::fprintf(
+        stderr,
+        "usage: picture_check FILE.png sky-top|not-flat|lit-lower|size=WxH|not-sky=X0,Y0,X1,Y1|matches=FILE|same=FILE,N|bright=...|changed=...\n");
     return 2;
   }
   try {

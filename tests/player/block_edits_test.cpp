@@ -28,12 +28,11 @@ TEST(BlockEditCells, FaceHitsNameTheBlockAndItsNeighbour) {
 
 class ApplyBlockEditsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    blocks.Set(removal, BlockTypes::LOG_OAK);
-  }
+  void SetUp() override { blocks.Set(removal, BlockTypes::LOG_OAK); }
   void Apply() {
-    ApplyBlockEdits(blocks, removal, placement, requests, BlockTypes::DIRT,
-                    [this](DigType t, glm::vec3 p) { sounds.push_back({t, p}); });
+    ApplyBlockEdits(blocks, removal, placement, requests, BlockTypes::DIRT, [this](DigType t, glm::vec3 p) {
+      sounds.push_back({t, p});
+    });
   }
   FakeBlocks blocks;
   const Vec3i removal{2, 70, -3}, placement{2, 71, -3};
@@ -60,7 +59,7 @@ TEST_F(ApplyBlockEditsTest, RefusedRemovalLetsThePlacementGo) {
   EXPECT_EQ(blocks.At(removal), BlockTypes::LOG_OAK);
   EXPECT_EQ(blocks.At(placement), BlockTypes::DIRT);
   ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(sounds[0].type, DigType::Gravel);  // the placed block's sound ...
+  EXPECT_EQ(sounds[0].type, DigType::Gravel);           // the placed block's sound ...
   EXPECT_EQ(sounds[0].position, glm::vec3(2, 70, -3));  // ... at the block hit
 }
 

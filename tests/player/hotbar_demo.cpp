@@ -65,8 +65,8 @@ void ScriptFingers(Input& input, int frame) {
 
 int Run(const std::filesystem::path& out) {
   gfx::Window window({.title = "Oakstone hotbar demo"});
-  auto renderer = gfx::Renderer::CreateOpenGl(std::filesystem::path(OAK_SOURCE_ASSETS_DIR) / "shaders",
-                                              gfx::GlFlavor::Desktop33);
+  auto renderer =
+      gfx::Renderer::CreateOpenGl(std::filesystem::path(OAK_SOURCE_ASSETS_DIR) / "shaders", gfx::GlFlavor::Desktop33);
   auto ui = ui::UiLayer::CreateForWindow(window.sdlWindow(), window.glContext());
   renderer->SetOverlay([&ui](int, int) { ui->Render(); });
   physics::PhysicsWorld physics;
@@ -91,8 +91,8 @@ int Run(const std::filesystem::path& out) {
       window.Swap();
     }
     gfx::WritePng(out, renderer->RenderToImage(1280, 720));
-    std::printf("selected block %d after %d scripted frames\n", Hotbar::init ? int(Hotbar::init->GetCurrentHighlighted()) : -1,
-                scripted);
+    std::printf("selected block %d after %d scripted frames\n",
+                Hotbar::init ? int(Hotbar::init->GetCurrentHighlighted()) : -1, scripted);
     engine.Shutdown();
     engine.devices() = {};
   }

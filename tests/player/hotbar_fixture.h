@@ -84,7 +84,9 @@ class HotbarScene : public ::testing::Test {
 
   // Pixel centre of a placement on the 1280 x 720 display.
   glm::vec2 At(const ui::Placement& p) const { return layer->canvas().ToScreen(p).centre(); }
-  glm::vec2 SlotAt(int i) const { return At(Hotbar::ToPlacement(hotbar->elementGraphics[size_t(i)].anchoredPosition, Hotbar::kSlotSize)); }
+  glm::vec2 SlotAt(int i) const {
+    return At(Hotbar::ToPlacement(hotbar->elementGraphics[size_t(i)].anchoredPosition, Hotbar::kSlotSize));
+  }
   void Tap(glm::vec2 at) {
     driver.PointerDown(kFinger, at);
     driver.PointerUp(kFinger, at, 1);

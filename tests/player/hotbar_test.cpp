@@ -61,9 +61,9 @@ TEST_F(HotbarScene, WheelMovesTheSelectionWithWrapAround) {
 TEST_F(HotbarScene, DigitKeysSelectAndTheEmptySlotGivesAir) {
   const Key digits[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5,
                         Key::Digit6, Key::Digit7, Key::Digit8, Key::Digit9};
-  const BlockId blocks[] = {BlockTypes::GRASS,      BlockTypes::DIRT,    BlockTypes::STONE,
+  const BlockId blocks[] = {BlockTypes::GRASS,       BlockTypes::DIRT,       BlockTypes::STONE,
                             BlockTypes::COBBLESTONE, BlockTypes::PLANKS_OAK, BlockTypes::LOG_OAK,
-                            BlockTypes::GLOWSTONE,  BlockTypes::LEAVES_OAK, BlockTypes::AIR};
+                            BlockTypes::GLOWSTONE,   BlockTypes::LEAVES_OAK, BlockTypes::AIR};
   for (int i = 8; i >= 0; --i) {
     driver.Press(digits[i]);
     driver.Step(2);

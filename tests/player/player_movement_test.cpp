@@ -53,10 +53,11 @@ TEST_P(DoublePressTest, SecondPressSwitchesModeOnlyWithinTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Player, DoublePressTest,
-    ::testing::Values(DoublePressCase{"WalkingQuickPairFlies", 499, State::Creative_Walking, State::Creative_Flying, false},
-                      DoublePressCase{"WalkingSlowPairJumpsTwice", 500, State::Creative_Walking, State::Creative_Walking, true},
-                      DoublePressCase{"FlyingQuickPairWalks", 499, State::Creative_Flying, State::Creative_Walking, false},
-                      DoublePressCase{"SurvivalQuickPairStaysOnFoot", 100, State::Survival, State::Survival, false}),
+    ::testing::Values(
+        DoublePressCase{"WalkingQuickPairFlies", 499, State::Creative_Walking, State::Creative_Flying, false},
+        DoublePressCase{"WalkingSlowPairJumpsTwice", 500, State::Creative_Walking, State::Creative_Walking, true},
+        DoublePressCase{"FlyingQuickPairWalks", 499, State::Creative_Flying, State::Creative_Walking, false},
+        DoublePressCase{"SurvivalQuickPairStaysOnFoot", 100, State::Survival, State::Survival, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMovementTest, SurvivalThirdQuickPressJumpsAgain) {

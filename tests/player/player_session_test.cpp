@@ -49,8 +49,8 @@ class GameSession {
   ~GameSession() { driver_.Quit(); }
 
   bool Started() {
-    return driver_.StepUntil(
-        [&] { return core_.gameManager && !core_.gameManager->isInStartup && player().spawned(); }, kStartupFrames);
+    return driver_.StepUntil([&] { return core_.gameManager && !core_.gameManager->isInStartup && player().spawned(); },
+                             kStartupFrames);
   }
   FrameDriver& driver() { return driver_; }
   Player& player() { return *parts_.player; }

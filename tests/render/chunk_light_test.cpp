@@ -119,7 +119,8 @@ TEST_F(LightTest, TopFaceAt254UnderOpenSkySamplesUnseededCells) {
       for (size_t i = 0; i < 4; ++i) EXPECT_EQ(chunk.mesh.colors[v + i].a, 0);
     }
     // The ground's top faces are lit fully, and fully means 15.
-    if (chunk.mesh.normals[v] == glm::vec3(0, 1, 0) && chunk.mesh.positions[v].y == 11 && chunk.mesh.positions[v].x >= 8) {
+    if (chunk.mesh.normals[v] == glm::vec3(0, 1, 0) && chunk.mesh.positions[v].y == 11 &&
+        chunk.mesh.positions[v].x >= 8) {
       for (size_t i = 0; i < 4; ++i) EXPECT_EQ(chunk.mesh.colors[v + i].a, 15);
     }
   }

@@ -64,10 +64,12 @@ class ChunkManagerTest : public ::testing::Test {
   void Settle(int frames = 400) {
     // Streaming has settled when the queues stay empty for a few frames in a row.
     int quiet = 0;
-    driver->StepUntil([&] {
-      quiet = manager->loadQueue.empty() && manager->GetUnloadQueue().empty() ? quiet + 1 : 0;
-      return quiet >= 4;
-    }, frames);
+    driver->StepUntil(
+        [&] {
+          quiet = manager->loadQueue.empty() && manager->GetUnloadQueue().empty() ? quiet + 1 : 0;
+          return quiet >= 4;
+        },
+        frames);
   }
   int TopSolid(Vec2i chunk, int x, int z) const {
     for (int y = 255; y >= 0; --y)
@@ -191,7 +193,8 @@ TEST_F(ChunkManagerTest, ChangeQueuesTheNeighbourhoodAcrossTheBorderFirstOnRemov
     EXPECT_EQ(log.Count(fmt::format("Chunk (0, 0) Modifying {} {} {} {}", k.x, y, k.z, k.remove ? 255 : 10)), 1);
     std::vector<Vec2i> expected = k.first;
     expected.insert(expected.end(), diagonals.begin(), diagonals.end());
-    EXPECT_EQ(std::vector<Vec2i>(manager->GetModifiedRebuildQueue().begin(), manager->GetModifiedRebuildQueue().end()), expected);
+    EXPECT_EQ(std::vector<Vec2i>(manager->GetModifiedRebuildQueue().begin(), manager->GetModifiedRebuildQueue().end()),
+              expected);
     driver->Step(9);
     EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty());
   }
@@ -241,10 +244,12 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   ASSERT_TRUE(driver->StepUntil(built, 20000));
   std::promise<void> open;
   std::shared_future<void> gate = open.get_future().share();
-  auto blocker = jobs.Submit([gate](unsigned) {
-    gate.wait();
-    return 0;
-  }, JobPriority::Urgent);
+  auto blocker = jobs.Submit(
+      [gate](unsigned) {
+        gate.wait();
+        return 0;
+      },
+      JobPriority::Urgent);
   const int y = TopSolid({0, 0}, 15, 4);
   ASSERT_TRUE(manager->Modify({0, 0}, 15, y, 4, B::AIR));
   // The nine meshes are being made from copies; their neighbour changes meanwhile.
@@ -252,17 +257,20 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   driver->Step(3);
   open.set_value();
   blocker.Take();
-  ASSERT_TRUE(driver->StepUntil([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return manager->GetModifiedRebuildQueue().empty();
-  }, 20000));
+  ASSERT_TRUE(driver->StepUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return manager->GetModifiedRebuildQueue().empty();
+      },
+      20000));
   Chunk fresh;
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dz = -1; dz <= 1; ++dz) {
       const Chunk& built = *manager->chunkMap.at({dx, dz});
       fresh.position = {dx, dz};
       fresh.Build(*manager->chunkDataManager, mapper);
-      EXPECT_TRUE(built.mesh.positions == fresh.mesh.positions && built.mesh.colors.size() == fresh.mesh.colors.size() &&
+      EXPECT_TRUE(built.mesh.positions == fresh.mesh.positions &&
+                  built.mesh.colors.size() == fresh.mesh.colors.size() &&
                   std::equal(built.mesh.colors.begin(), built.mesh.colors.end(), fresh.mesh.colors.begin(),
                              [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }))
           << dx << " " << dz;
@@ -301,7 +309,8 @@ TEST_F(ChunkManagerTest, FailedBuildsAreLoggedAndStreamingGoesOn) {
 // A chunk whose change file cannot be read (a folder where chunk (3, 3)'s file belongs) is
 // built without its changes, so streaming and start-up go on around it.
 TEST_F(ChunkManagerTest, AnUnreadableChangeFileDoesNotStopStreaming) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("oak-render-manager-test-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("oak-render-manager-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / SaveDataManager::GetFileName({3, 3}));
   auto save = SaveDataManager::ForWorldFolder(folder);

@@ -91,7 +91,8 @@ TEST_F(ChunkBuildTest, LoneBlockGivesSixFacesWithTheTableCornersAndUvs) {
     EXPECT_EQ(faces[i].normal, expected[i].normal);
     EXPECT_EQ(faces[i].corners, expected[i].corners);
     const glm::vec2 tl = expected[i].cell;
-    EXPECT_EQ(faces[i].uvs, (std::array<glm::vec2, 4>{tl + glm::vec2(0, 1), tl, tl + glm::vec2(1, 0), tl + glm::vec2(1, 1)}));
+    EXPECT_EQ(faces[i].uvs,
+              (std::array<glm::vec2, 4>{tl + glm::vec2(0, 1), tl, tl + glm::vec2(1, 0), tl + glm::vec2(1, 1)}));
     // Outward: (b - a) x (c - a) points along the normal.
     const V cross = glm::cross(faces[i].corners[1] - faces[i].corners[0], faces[i].corners[2] - faces[i].corners[0]);
     EXPECT_GT(glm::dot(cross, faces[i].normal), 0.0f);

@@ -44,8 +44,7 @@ const Pin kPins[] = {
     {0, {-15, 0}, 0x72957b113103e48eull, 0x379cd6eae572572eull},
 };
 
-class PinnedWorldTest : public ::testing::Test {
-};
+class PinnedWorldTest : public ::testing::Test {};
 
 std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position) {
   auto chunk = std::make_unique<ChunkData>(position, noise);

@@ -95,13 +95,14 @@ class ReferenceMesh {
   }
 
   using V = glm::vec3;
-  void Face(const TextureMapper::TextureMap& look, const TextureMapper::TextureMap::Face& f, std::array<Vec3i, 4> corners,
-            V normal, int axis, int layer) {
+  void Face(const TextureMapper::TextureMap& look, const TextureMapper::TextureMap::Face& f,
+            std::array<Vec3i, 4> corners, V normal, int axis, int layer) {
     const uint32_t n = uint32_t(mesh.positions.size());
     for (const Vec3i c : corners) {
       mesh.positions.push_back(V(float(c.x), float(c.y), float(c.z)));
       mesh.normals.push_back(normal);
-      mesh.colors.push_back({look.defaultColor.r, look.defaultColor.g, look.defaultColor.b, Avg(axis, layer, c.x, c.y, c.z)});
+      mesh.colors.push_back(
+          {look.defaultColor.r, look.defaultColor.g, look.defaultColor.b, Avg(axis, layer, c.x, c.y, c.z)});
     }
     mesh.uv0.insert(mesh.uv0.end(), {f.bl, f.tl, f.tr, f.br});
     mesh.indices.insert(mesh.indices.end(), {n, n + 1, n + 2, n + 2, n + 3, n});
@@ -114,21 +115,22 @@ class ReferenceMesh {
         for (int x = 0; x < 16; ++x) {
           if (self.GetBlock(x, y, z) == BlockTypes::AIR) continue;
           const auto& t = mapper.map.at(self.GetBlock(x, y, z));
-          const auto see = [&](int gx, int yy, int gz) {
-            return yy < 0 || yy > 255 || Block(gx, yy, gz) >= 128;
-          };
+          const auto see = [&](int gx, int yy, int gz) { return yy < 0 || yy > 255 || Block(gx, yy, gz) >= 128; };
           const int gx = x + 16, gz = z + 16;
           if (see(gx + 1, y, gz))
-            Face(t, t.right, {{{x + 1, y, z}, {x + 1, y + 1, z}, {x + 1, y + 1, z + 1}, {x + 1, y, z + 1}}}, V(1, 0, 0), 0, x + 17);
+            Face(t, t.right, {{{x + 1, y, z}, {x + 1, y + 1, z}, {x + 1, y + 1, z + 1}, {x + 1, y, z + 1}}}, V(1, 0, 0),
+                 0, x + 17);
           if (see(gx - 1, y, gz))
             Face(t, t.left, {{{x, y, z + 1}, {x, y + 1, z + 1}, {x, y + 1, z}, {x, y, z}}}, V(-1, 0, 0), 0, x + 15);
           if (see(gx, y + 1, gz))
-            Face(t, t.top, {{{x, y + 1, z}, {x, y + 1, z + 1}, {x + 1, y + 1, z + 1}, {x + 1, y + 1, z}}}, V(0, 1, 0), 1,
-                 y == 255 ? 255 : y + 1);
+            Face(t, t.top, {{{x, y + 1, z}, {x, y + 1, z + 1}, {x + 1, y + 1, z + 1}, {x + 1, y + 1, z}}}, V(0, 1, 0),
+                 1, y == 255 ? 255 : y + 1);
           if (see(gx, y - 1, gz))
-            Face(t, t.bottom, {{{x, y, z + 1}, {x, y, z}, {x + 1, y, z}, {x + 1, y, z + 1}}}, V(0, -1, 0), 1, y == 0 ? 0 : y - 1);
+            Face(t, t.bottom, {{{x, y, z + 1}, {x, y, z}, {x + 1, y, z}, {x + 1, y, z + 1}}}, V(0, -1, 0), 1,
+                 y == 0 ? 0 : y - 1);
           if (see(gx, y, gz + 1))
-            Face(t, t.front, {{{x + 1, y, z + 1}, {x + 1, y + 1, z + 1}, {x, y + 1, z + 1}, {x, y, z + 1}}}, V(0, 0, 1), 2, z + 17);
+            Face(t, t.front, {{{x + 1, y, z + 1}, {x + 1, y + 1, z + 1}, {x, y + 1, z + 1}, {x, y, z + 1}}}, V(0, 0, 1),
+                 2, z + 17);
           if (see(gx, y, gz - 1))
             Face(t, t.back, {{{x, y, z}, {x, y + 1, z}, {x + 1, y + 1, z}, {x + 1, y, z}}}, V(0, 0, -1), 2, z + 15);
         }

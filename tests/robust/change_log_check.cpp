@@ -29,8 +29,8 @@ std::map<Vec2i, std::vector<ChunkSaveData::C>> ReadJournal(const fs::path& journ
   long long x, y, z, b, frame;
   while (in >> x >> y >> z >> b >> frame) {
     const Vec2i chunk(oak::BlockToChunk(int32_t(x)), oak::BlockToChunk(int32_t(z)));
-    byChunk[chunk].emplace_back(uint8_t(oak::BlockToCell(int32_t(x))), uint8_t(y), uint8_t(oak::BlockToCell(int32_t(z))),
-                                uint8_t(b));
+    byChunk[chunk].emplace_back(uint8_t(oak::BlockToCell(int32_t(x))), uint8_t(y),
+                                uint8_t(oak::BlockToCell(int32_t(z))), uint8_t(b));
     ++edits;
   }
   return byChunk;
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
       for (const ChunkSaveData::C& c : stored.changes) next += next < expected.size() && c == expected[next] ? 1 : 0;
       missing += long(expected.size() - next);
       extra += long(stored.changes.size()) - long(next);
-      if (next < expected.size()) std::fprintf(stderr, "%s lacks journalled edit %zu of %zu\n", file.c_str(), next + 1, expected.size());
+      if (next < expected.size())
+        std::fprintf(stderr, "%s lacks journalled edit %zu of %zu\n", file.c_str(), next + 1, expected.size());
     }
     for (const auto& entry : fs::directory_iterator(world)) {
       const std::string name = entry.path().filename().string();
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "change_log_check: %s\n", e.what());
     return 1;
   }
-  std::printf("%ld edits checked, %ld missing, %ld extra records, %ld files with a partial record, %ld temporary files\n",
-              edits, missing, extra, torn, temporary);
+  std::printf(
+      "%ld edits checked, %ld missing, %ld extra records, %ld files with a partial record, %ld temporary files\n",
+      edits, missing, extra, torn, temporary);
   return missing == 0 && extra <= maxExtra && torn == 0 && (!noneLeft || temporary == 0) ? 0 : 1;
 }

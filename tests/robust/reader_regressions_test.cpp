@@ -60,8 +60,8 @@ TEST(PreferenceReader, RefusesOverflowingNumbersWithItsOwnError) {
 // An accepted name names one folder directly inside the worlds folder, however it is spelt.
 TEST(WorldNameCheck, AcceptedNamesStayInsideTheWorldsFolder) {
   const std::filesystem::path worlds("/data/Worlds");
-  const std::initializer_list<std::string> accepted = {"World", "...", "..a", "a..", " .", "My World 2",
-                                                       "\xc3\xa9t\xc3\xa9", "~", "$HOME"};
+  const std::initializer_list<std::string> accepted = {
+      "World", "...", "..a", "a..", " .", "My World 2", "\xc3\xa9t\xc3\xa9", "~", "$HOME"};
   for (const std::string& name : accepted) {
     SCOPED_TRACE(name);
     ASSERT_EQ(SaveDataManager::CheckWorldName(name), "");
@@ -69,8 +69,8 @@ TEST(WorldNameCheck, AcceptedNamesStayInsideTheWorldsFolder) {
     EXPECT_EQ(joined.parent_path(), worlds);
     EXPECT_EQ(joined.filename().string(), name);
   }
-  const std::initializer_list<std::string> refused = {"", ".", "..", "a/..", "../x", "/abs", "a\\b",
-                                                      std::string("a\0b", 3), "tab\there"};
+  const std::initializer_list<std::string> refused = {
+      "", ".", "..", "a/..", "../x", "/abs", "a\\b", std::string("a\0b", 3), "tab\there"};
   for (const std::string& name : refused) {
     SCOPED_TRACE(name);
     EXPECT_NE(SaveDataManager::CheckWorldName(name), "");

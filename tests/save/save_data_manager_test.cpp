@@ -25,8 +25,7 @@ class SaveDataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = fs::temp_directory_path() /
-              ("oak_save_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    dataDir = fs::temp_directory_path() / ("oak_save_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(dataDir);
     manager = std::make_unique<SaveDataManager>(dataDir);
   }

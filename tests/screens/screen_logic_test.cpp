@@ -20,13 +20,13 @@ TEST(LoadingMap, IndexOfChunkWithRenderDistanceEight) {
     bool inMap;
   };
   const Case cases[] = {
-      {{0, 0}, 27, true},    // column 3 of row 3
-      {{-3, -3}, 0, true},   // the first pixel
-      {{-4, -3}, -1, false}, // left of the map, before its first pixel
-      {{4, 0}, 31, true},    // last column of row 3
-      {{5, 0}, 32, true},    // past the right edge: spills into column 0 of row 4
-      {{4, 4}, 63, true},    // the last pixel
-      {{5, 4}, 64, false},   // past the last pixel
+      {{0, 0}, 27, true},     // column 3 of row 3
+      {{-3, -3}, 0, true},    // the first pixel
+      {{-4, -3}, -1, false},  // left of the map, before its first pixel
+      {{4, 0}, 31, true},     // last column of row 3
+      {{5, 0}, 32, true},     // past the right edge: spills into column 0 of row 4
+      {{4, 4}, 63, true},     // the last pixel
+      {{5, 4}, 64, false},    // past the last pixel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.position));
@@ -68,10 +68,10 @@ TEST(LoadingMap, PercentRoundsHalvesToEvenAndClamps) {
 
 TEST(MenuSubTitle, ScalePulsesBetweenOneAndItsPeak) {
   const double pi = std::acos(-1.0);
-  EXPECT_FLOAT_EQ(SubTitleScale(0), 1.0375f);                       // sin 0 = 0
-  EXPECT_NEAR(SubTitleScale(pi / 24), 1.0875f, 1e-6);               // sin = 1: the peak
-  EXPECT_FLOAT_EQ(SubTitleScale(3 * pi / 24), 1.0f);                // sin = -1: at rest
-  EXPECT_NEAR(SubTitleScale(pi / 24 + 2 * pi / 12), 1.0875f, 1e-5); // one period later
+  EXPECT_FLOAT_EQ(SubTitleScale(0), 1.0375f);                        // sin 0 = 0
+  EXPECT_NEAR(SubTitleScale(pi / 24), 1.0875f, 1e-6);                // sin = 1: the peak
+  EXPECT_FLOAT_EQ(SubTitleScale(3 * pi / 24), 1.0f);                 // sin = -1: at rest
+  EXPECT_NEAR(SubTitleScale(pi / 24 + 2 * pi / 12), 1.0875f, 1e-5);  // one period later
 }
 
 TEST(NonBreakingSpaceText, ReplacesEveryOrdinarySpace) {

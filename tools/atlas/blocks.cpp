@@ -44,7 +44,9 @@ void DrawOre(Canvas& c, int column, int row, Rgba light, Rgba dark, uint32_t sal
   }
 }
 
-void DrawGrassTop(Canvas& c) { Fill(c, 0, 0, [](int x, int y) { return Grainy(kGrass, x, y, 21, 0.35f); }); }
+void DrawGrassTop(Canvas& c) {
+  Fill(c, 0, 0, [](int x, int y) { return Grainy(kGrass, x, y, 21, 0.35f); });
+}
 
 void DrawGrassSide(Canvas& c) {
   Fill(c, 0, 1, [](int x, int y) {
@@ -167,17 +169,17 @@ void DrawAtlas(Canvas& c) {
   DrawBedrock(c);
   DrawGlowstone(c);
   DrawGrassSide(c);
-  DrawOre(c, 1, 1, {72, 72, 72}, {30, 30, 30}, 201);        // coal
+  DrawOre(c, 1, 1, {72, 72, 72}, {30, 30, 30}, 201);  // coal
   DrawDiorite(c);
   DrawPlanks(c);
   Fill(c, 0, 2, [](int x, int y) { return Grainy(kDirt, x, y, 31); });
   DrawOre(c, 1, 2, {230, 196, 170}, {180, 138, 112}, 202);  // iron
   DrawGranite(c);
   DrawLogEnd(c);
-  DrawOre(c, 1, 3, {255, 246, 120}, {222, 176, 34}, 203);   // gold
+  DrawOre(c, 1, 3, {255, 246, 120}, {222, 176, 34}, 203);  // gold
   DrawAndesite(c);
   DrawLogSide(c);
-  DrawOre(c, 1, 4, {160, 250, 246}, {44, 190, 196}, 204);   // diamond
+  DrawOre(c, 1, 4, {160, 250, 246}, {44, 190, 196}, 204);  // diamond
   DrawCobblestone(c);
   DrawLeaves(c);
 }

@@ -20,7 +20,9 @@ float TileNoise(int x, int y, int period, uint32_t salt) {
   const float fx = float(x) / step, fy = float(y) / step;
   const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
   const float tx = fx - float(x0), ty = fy - float(y0);
-  const auto at = [&](int i, int j) { return Hash01(((i % period) + period) % period, ((j % period) + period) % period, salt); };
+  const auto at = [&](int i, int j) {
+    return Hash01(((i % period) + period) % period, ((j % period) + period) % period, salt);
+  };
   const auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
   const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * smooth(tx);
   const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * smooth(tx);

@@ -27,9 +27,11 @@ struct DigFamily {
 void WriteDigSounds(const fs::path& folder) {
   fs::create_directories(folder);
   // Names carry the set word the game sorts by; "wet" marks a clip it leaves out.
-  const DigFamily families[] = {
-      {"stone", StoneDig, 4}, {"wood", WoodDig, 4}, {"gravel", GravelDig, 4}, {"grass", GrassDig, 4},
-      {"wet_grass", WetDig, 1}};
+  const DigFamily families[] = {{"stone", StoneDig, 4},
+                                {"wood", WoodDig, 4},
+                                {"gravel", GravelDig, 4},
+                                {"grass", GrassDig, 4},
+                                {"wet_grass", WetDig, 1}};
   for (const auto& f : families) {
     for (int v = 1; v <= f.variants; ++v) {
       const uint32_t seed = uint32_t(v) * 7919u + uint32_t(std::string(f.word).size()) * 104729u;

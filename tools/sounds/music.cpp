@@ -34,7 +34,8 @@ void AddPluck(Buffer& out, float start, float hz, float gain) {
   for (size_t i = from; i < to; ++i) {
     const float t = float(i) / kRate - start;
     const float tau = 2 * kPi * t * hz;
-    const float s = std::sin(tau) * AttackDecay(t, 0.006f, 0.7f) + 0.3f * std::sin(2 * tau) * AttackDecay(t, 0.006f, 0.3f) +
+    const float s = std::sin(tau) * AttackDecay(t, 0.006f, 0.7f) +
+                    0.3f * std::sin(2 * tau) * AttackDecay(t, 0.006f, 0.3f) +
                     0.1f * std::sin(3 * tau) * AttackDecay(t, 0.006f, 0.15f);
     out[i] += s * gain;
   }

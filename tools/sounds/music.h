@@ -12,10 +12,10 @@ constexpr int kMusicRate = 22050;
 
 struct TrackStyle {
   uint32_t seed = 1;
-  int keyMidi = 60;           // tonic as a MIDI note number
+  int keyMidi = 60;  // tonic as a MIDI note number
   float bpm = 66;
-  int bars = 18;              // four beats each
-  float melodyDensity = 0.5f; // chance of a note on each beat
+  int bars = 18;               // four beats each
+  float melodyDensity = 0.5f;  // chance of a note on each beat
   float padLevel = 0.5f;
 };
 

@@ -35,7 +35,8 @@ namespace {
 
 enum class Stage { Terrain, Details, Loaded };
 
-std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position, const ChunkChangeStore* changes = nullptr) {
+std::unique_ptr<ChunkData> TerrainChunk(const SeededNoise& noise, Vec2i position,
+                                        const ChunkChangeStore* changes = nullptr) {
   auto chunk = std::make_unique<ChunkData>(position, noise, changes);
   chunk->LoadTerrain();
   return chunk;
@@ -56,7 +57,8 @@ std::unique_ptr<SaveDataManager> OpenWorldFolder(Stage stage, const std::string&
   return stage == Stage::Loaded ? SaveDataManager::ForWorldFolder(worldDir) : nullptr;
 }
 
-std::unique_ptr<ChunkData> BuildChunk(const SeededNoise& noise, const ChunkChangeStore* changes, Vec2i position, Stage stage) {
+std::unique_ptr<ChunkData> BuildChunk(const SeededNoise& noise, const ChunkChangeStore* changes, Vec2i position,
+                                      Stage stage) {
   auto chunk = TerrainChunk(noise, position, changes);
   if (stage != Stage::Terrain) LoadDetails(*chunk, noise, changes);
   return chunk;
@@ -114,7 +116,8 @@ void AddChunkCommand(CLI::App& app) {
   cmd->callback([args] { RunChunk(*args); });
 
   auto hargs = std::make_shared<ChunkArgs>();
-  CLI::App* heights = app.add_subcommand("heights", "Print one chunk's 16 x 16 highest-block map: 16 lines (x = 0 ... 15) of 16 numbers (z = 0 ... 15)");
+  CLI::App* heights = app.add_subcommand(
+      "heights", "Print one chunk's 16 x 16 highest-block map: 16 lines (x = 0 ... 15) of 16 numbers (z = 0 ... 15)");
   heights->add_option("SEED", hargs->seed, "World seed (32-bit)")->required();
   heights->add_option("CX", hargs->cx, "Chunk x")->required()->check(ChunkInsideBorder());
   heights->add_option("CZ", hargs->cz, "Chunk z")->required()->check(ChunkInsideBorder());
@@ -307,7 +310,8 @@ MapColumns CollectMap(const MapArgs& args, Vec2i origin, int side) {
 }
 
 void RunMap(const MapArgs& args) {
-  if (args.radius < 0 || args.radius > kMaxMapRadius) throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
+  if (args.radius < 0 || args.radius > kMaxMapRadius)
+    throw UsageError(fmt::format("--radius must be 0 to {}", kMaxMapRadius));
   if (args.out.empty()) throw UsageError("--out FILE.png is required");
   const Vec2i origin(args.center[0] - args.radius, args.center[1] - args.radius);
   const int side = 2 * args.radius + 1;
@@ -317,7 +321,8 @@ void RunMap(const MapArgs& args) {
     for (int x = 0; x < map.width; ++x) {
       const size_t i = size_t(z) * size_t(map.width) + size_t(x);
       Rgb c = Relief(BlockColour(map.top[i]), map, x, z);
-      if (args.grid && (x % kChunkSize == 0 || z % kChunkSize == 0)) c = {uint8_t(c.r / 2), uint8_t(c.g / 2), uint8_t(c.b / 2)};
+      if (args.grid && (x % kChunkSize == 0 || z % kChunkSize == 0))
+        c = {uint8_t(c.r / 2), uint8_t(c.g / 2), uint8_t(c.b / 2)};
       picture.Set(x, z, c);
     }
   }
@@ -328,7 +333,9 @@ void RunMap(const MapArgs& args) {
     if (type != Structure::Type::OAK_TREE) DrawMarker(picture, at, type);
   if (args.legend) DrawLegend(picture, map.width, args.grid);
   std::string png;
-  auto append = [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size)); };
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+  };
   if (!stbi_write_png_to_func(append, &png, picture.width(), picture.height(), 3, picture.data(), picture.width() * 3))
     throw std::runtime_error("Could not encode " + args.out);
   WriteFileAtomically(args.out, png);
@@ -337,8 +344,9 @@ void RunMap(const MapArgs& args) {
 void AddMapCommand(CLI::App& app) {
   auto args = std::make_shared<MapArgs>();
   CLI::App* cmd = app.add_subcommand(
-      "map", "Write a top-down PNG of an area: one pixel per column, coloured by its top block and shaded by relief, "
-             "with trees (small dark squares), wells (blue) and cave entrances (red) marked, and a legend strip below");
+      "map",
+      "Write a top-down PNG of an area: one pixel per column, coloured by its top block and shaded by relief, "
+      "with trees (small dark squares), wells (blue) and cave entrances (red) marked, and a legend strip below");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
   cmd->add_option("--center", args->center, "Centre chunk CX CZ")->expected(2)->required()->check(ChunkInsideBorder());
   cmd->add_option("--radius", args->radius, "Chunks on each side of the centre")->required();
@@ -416,8 +424,10 @@ void RunBench(const BenchArgs& args) {
   std::printf("terrain of %d chunks, %.0f 3-D samples per chunk\n", args.chunks, samplesPerChunk);
   for (size_t p = 0; p < paths.size(); ++p) {
     const Spread t = SpreadOf(terrainMs[p]);
-    std::printf("  %-8s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
-                NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk, ColumnSampleNanoseconds(noise, paths[p]));
+    std::printf(
+        "  %-8s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
+        NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk,
+        ColumnSampleNanoseconds(noise, paths[p]));
   }
 
   std::vector<double> ms;
@@ -436,7 +446,8 @@ void RunBench(const BenchArgs& args) {
 
 void AddBenchCommand(CLI::App& app) {
   auto args = std::make_shared<BenchArgs>();
-  CLI::App* cmd = app.add_subcommand("bench", "Generate N chunks' terrain on every noise path side by side; print times per chunk and per sample");
+  CLI::App* cmd = app.add_subcommand(
+      "bench", "Generate N chunks' terrain on every noise path side by side; print times per chunk and per sample");
   cmd->add_option("--seed", args->seed, "World seed (32-bit)")->required();
   cmd->add_option("--chunks", args->chunks, "Number of chunks")->required()->check(CLI::Range(1, kMaxBenchChunks));
   cmd->callback([args] { RunBench(*args); });

@@ -79,7 +79,8 @@ void RunMesh(const MeshArgs& args) {
 
 void AddMeshCommand(CLI::App& app) {
   auto args = std::make_shared<MeshArgs>();
-  CLI::App* cmd = app.add_subcommand("mesh", "Write one chunk's built mesh (positions, normals, uvs, colours, indices)");
+  CLI::App* cmd =
+      app.add_subcommand("mesh", "Write one chunk's built mesh (positions, normals, uvs, colours, indices)");
   cmd->add_option("SEED", args->seed, "World seed (32-bit)")->required();
   cmd->add_option("CX", args->cx, "Chunk x")->required()->check(ChunkInsideBorder());
   cmd->add_option("CZ", args->cz, "Chunk z")->required()->check(ChunkInsideBorder());

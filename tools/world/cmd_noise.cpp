@@ -33,14 +33,10 @@ void AddNoiseCommands(CLI::App& app) {
   auto args = std::make_shared<NoiseArgs>();
   CLI::App* noise2 = app.add_subcommand("noise2", "Print one 2-D noise sample: value and bit pattern");
   AddCoordinates(noise2, *args, false);
-  noise2->callback([args] {
-    Print(SampleNoise2D(SeededNoise(args->seed), args->x, args->y, args->scale));
-  });
+  noise2->callback([args] { Print(SampleNoise2D(SeededNoise(args->seed), args->x, args->y, args->scale)); });
   CLI::App* noise3 = app.add_subcommand("noise3", "Print one 3-D noise sample: value and bit pattern");
   AddCoordinates(noise3, *args, true);
-  noise3->callback([args] {
-    Print(SampleNoise3D(SeededNoise(args->seed), args->x, args->y, args->z, args->scale));
-  });
+  noise3->callback([args] { Print(SampleNoise3D(SeededNoise(args->seed), args->x, args->y, args->z, args->scale)); });
 }
 
 }  // namespace oak::tools

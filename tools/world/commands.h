@@ -28,7 +28,7 @@ inline constexpr int32_t kMaxBenchChunks = 100'000;
 
 void AddRngCommand(CLI::App& app);
 void AddNoiseCommands(CLI::App& app);
-void AddChunkCommands(CLI::App& app);   // chunk, heights, map, bench
+void AddChunkCommands(CLI::App& app);  // chunk, heights, map, bench
 void AddPlanCommand(CLI::App& app);
 void AddMeshCommand(CLI::App& app);
 

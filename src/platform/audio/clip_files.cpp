@@ -56,8 +56,8 @@ Pcm DecodeVorbis(const std::filesystem::path& path) {
       ov_clear(&vf);
       Fail(path, "corrupt Ogg Vorbis data");
     }
-    MixDown(block.data(), size_t(got) / 2 / size_t(channels), channels, [](int16_t s) { return int32_t(s); },
-            pcm.samples);
+    MixDown(
+        block.data(), size_t(got) / 2 / size_t(channels), channels, [](int16_t s) { return int32_t(s); }, pcm.samples);
   }
   ov_clear(&vf);
   return pcm;
@@ -100,12 +100,14 @@ Pcm DecodeWav(const std::filesystem::path& path, const std::string& bytes) {
   const char* data = bytes.data() + dataAt;
   if (bits == 8) {
     // 8-bit WAV samples are unsigned around 128.
-    MixDown(reinterpret_cast<const uint8_t*>(data), frames, channels,
-            [](uint8_t s) { return (int32_t(s) - 128) * 256; }, pcm.samples);
+    MixDown(
+        reinterpret_cast<const uint8_t*>(data), frames, channels, [](uint8_t s) { return (int32_t(s) - 128) * 256; },
+        pcm.samples);
   } else {
     std::vector<int16_t> raw(frames * size_t(channels));
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = int16_t(ReadLe(bytes, dataAt + 2 * i, 2));
-    MixDown(raw.data(), frames, channels, [](int16_t s) { return int32_t(s); }, pcm.samples);
+    MixDown(
+        raw.data(), frames, channels, [](int16_t s) { return int32_t(s); }, pcm.samples);
   }
   return pcm;
 }

@@ -52,10 +52,10 @@ struct Devices {
 
 struct FrameTime {
   static constexpr float kFixedDeltaTime = 0.02f;
-  float deltaTime = 0;      // seconds of the current frame
-  double time = 0;          // seconds since start, at the current frame
-  int64_t frameCount = 0;   // frames begun so far, the current one included
-  double fixedTime = 0;     // time reached by the fixed steps
+  float deltaTime = 0;     // seconds of the current frame
+  double time = 0;         // seconds since start, at the current frame
+  int64_t frameCount = 0;  // frames begun so far, the current one included
+  double fixedTime = 0;    // time reached by the fixed steps
 };
 
 struct EngineConfig {

@@ -91,8 +91,8 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
   int removed = 0;
   std::error_code error;
-  for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
-       it.increment(error)) {
+  for (auto it = std::filesystem::directory_iterator(folder, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().string();
     const size_t at = name.rfind(".tmp");
     if (at == std::string::npos || at + 4 == name.size()) continue;

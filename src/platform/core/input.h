@@ -30,8 +30,8 @@ enum class Key : uint8_t {
 enum class MouseButton : uint8_t { Left, Right, Middle, Count };
 
 struct Pointer {
-  int64_t id = 0;          // kMousePointerId for the mouse, else the touch finger's id
-  glm::vec2 position{0};   // window pixels, origin top-left
+  int64_t id = 0;         // kMousePointerId for the mouse, else the touch finger's id
+  glm::vec2 position{0};  // window pixels, origin top-left
   bool down = false;
   bool pressedThisFrame = false;
   bool releasedThisFrame = false;
@@ -54,7 +54,7 @@ class Input {
   // Pixels since the last event, x to the right and y upward (the window layer negates a
   // window's downward y); "Mouse X" and "Mouse Y" read their sum over the frame.
   void AddMouseMotion(float dx, float dy);
-  void AddWheel(float dy);                   // positive is scrolling up (away from the user)
+  void AddWheel(float dy);  // positive is scrolling up (away from the user)
   // Moves, presses or releases a pointer; a new id that is down adds one. A finger
   // released before it was pressed is ignored. While the cursor is locked the mouse is no
   // pointer at all (its buttons act on the world only), so mouse pointer events are ignored.

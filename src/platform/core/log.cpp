@@ -17,8 +17,7 @@ bool Log::Enabled(LogLevel level) { return g_capture != nullptr || level >= g_le
 void Log::Write(LogLevel level, std::string_view line) {
   if (g_capture) g_capture->lines_.push_back({level, std::string(line)});
   if (level < g_level) return;
-  std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Debug ? "[debug]" : "[warning]", int(line.size()),
-               line.data());
+  std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Debug ? "[debug]" : "[warning]", int(line.size()), line.data());
 }
 
 LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }

@@ -71,9 +71,13 @@ struct std::hash<oak::Vec3i> {
 
 template <>
 struct fmt::formatter<oak::Vec2i> : fmt::formatter<std::string> {
-  auto format(oak::Vec2i v, format_context& ctx) const { return fmt::formatter<std::string>::format(oak::ToString(v), ctx); }
+  auto format(oak::Vec2i v, format_context& ctx) const {
+    return fmt::formatter<std::string>::format(oak::ToString(v), ctx);
+  }
 };
 template <>
 struct fmt::formatter<oak::Vec3i> : fmt::formatter<std::string> {
-  auto format(oak::Vec3i v, format_context& ctx) const { return fmt::formatter<std::string>::format(oak::ToString(v), ctx); }
+  auto format(oak::Vec3i v, format_context& ctx) const {
+    return fmt::formatter<std::string>::format(oak::ToString(v), ctx);
+  }
 };

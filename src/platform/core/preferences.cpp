@@ -78,8 +78,7 @@ float PreferenceStore::GetFloat(std::string_view key) const {
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
   // JSON has no NaN or infinity; storing one would make the whole file unreadable.
-  if (!std::isfinite(value))
-    throw std::invalid_argument(fmt::format("Preference \"{}\" must be a finite number", key));
+  if (!std::isfinite(value)) throw std::invalid_argument(fmt::format("Preference \"{}\" must be a finite number", key));
   const auto it = values_.find(key);
   if (it != values_.end()) {
     it->second = value;

@@ -8,8 +8,7 @@ Frustum::Frustum(const glm::mat4& m) {
   // Rows of the matrix; a clip-space point is inside when -w <= x, y, z <= w.
   glm::vec4 row[4];
   for (int r = 0; r < 4; ++r) row[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
-  planes_ = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
-             row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+  planes_ = {row[3] + row[0], row[3] - row[0], row[3] + row[1], row[3] - row[1], row[3] + row[2], row[3] - row[2]};
   for (auto& p : planes_) p /= glm::length(glm::vec3(p));
 }
 

@@ -10,8 +10,9 @@ namespace oak::gfx {
 void ValidateMesh(const MeshView& mesh) {
   const size_t n = mesh.vertexCount();
   if (mesh.normals.size() != n || mesh.uv0.size() != n || mesh.colors.size() != n)
-    throw std::invalid_argument(fmt::format("Mesh attributes differ in length: {} positions, {} normals, {} uvs, {} colours",
-                                            n, mesh.normals.size(), mesh.uv0.size(), mesh.colors.size()));
+    throw std::invalid_argument(
+        fmt::format("Mesh attributes differ in length: {} positions, {} normals, {} uvs, {} colours", n,
+                    mesh.normals.size(), mesh.uv0.size(), mesh.colors.size()));
   if (mesh.indices.size() % 3 != 0)
     throw std::invalid_argument(fmt::format("Mesh index count {} is not a multiple of 3", mesh.indices.size()));
   if (!mesh.indices.empty()) {

@@ -16,9 +16,9 @@ namespace oak::gfx {
 struct MeshView {
   std::span<const glm::vec3> positions;
   std::span<const glm::vec3> normals;
-  std::span<const glm::vec2> uv0;        // atlas cell units: (column, row) counted from the top-left
-  std::span<const glm::u8vec4> colors;   // r, g, b tint; a = light level 0..15, unscaled
-  std::span<const uint32_t> indices;     // three per triangle
+  std::span<const glm::vec2> uv0;       // atlas cell units: (column, row) counted from the top-left
+  std::span<const glm::u8vec4> colors;  // r, g, b tint; a = light level 0..15, unscaled
+  std::span<const uint32_t> indices;    // three per triangle
 
   size_t vertexCount() const { return positions.size(); }
 };

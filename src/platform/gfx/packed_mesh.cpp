@@ -43,7 +43,8 @@ std::optional<std::string> CheckFace(const MeshView& mesh, size_t face, int& dir
   for (size_t v = n; v < n + 4; ++v) {
     if (mesh.normals[v] != mesh.normals[n]) return fmt::format("the normals of face {} differ", face);
     // Skipping a direction is only safe when each face lies across its normal's axis.
-    if (mesh.positions[v][axis] != mesh.positions[n][axis]) return fmt::format("face {} is not flat across its normal", face);
+    if (mesh.positions[v][axis] != mesh.positions[n][axis])
+      return fmt::format("face {} is not flat across its normal", face);
   }
   const glm::vec3 a = mesh.positions[n], b = mesh.positions[n + 1], c = mesh.positions[n + 2];
   // Front faces are those whose (b - a) x (c - a) points along their normal; the culling by

@@ -48,7 +48,7 @@ struct FaceGroup {
 struct PackedMesh {
   std::vector<PackedVertex> vertices;  // four a face, grouped by direction
   std::array<FaceGroup, kFaceDirectionCount> groups{};
-  float minY = 0.0f, maxY = 0.0f;     // the real height range of the vertices
+  float minY = 0.0f, maxY = 0.0f;  // the real height range of the vertices
 };
 
 // Block tints by index, shared by every packed mesh of a renderer (the shader reads them

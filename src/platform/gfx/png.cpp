@@ -37,8 +37,8 @@ void WritePng(const std::filesystem::path& path, const Image& image) {
 Image ReadPng(const std::filesystem::path& path) {
   const std::string bytes = ReadWholeFile(path);
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                        &h, &channels, 4);
+  stbi_uc* data =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &channels, 4);
   if (!data) throw std::runtime_error("Cannot decode picture " + path.string() + ": " + stbi_failure_reason());
   Image image(w, h);
   std::memcpy(image.pixels.data(), data, image.pixels.size());

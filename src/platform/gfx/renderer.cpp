@@ -197,7 +197,8 @@ void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   // key ties only for chunks at the same distance, which the origin then orders.
   std::sort(list.visible.begin(), list.visible.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
-    return std::tie(a.second->bounds.min.x, a.second->bounds.min.z) < std::tie(b.second->bounds.min.x, b.second->bounds.min.z);
+    return std::tie(a.second->bounds.min.x, a.second->bounds.min.z) <
+           std::tie(b.second->bounds.min.x, b.second->bounds.min.z);
   });
   stats_.drawCalls = 0;
   stats_.trianglesSubmitted = 0;
@@ -241,7 +242,8 @@ void Renderer::DrawFrame(int width, int height) {
   camera_.aspect = float(width) / float(height);
   DrawList list;
   CollectVisible(camera_, list);
-  backend_->DrawToWindow({camera_, globals_, list.draws, tints_.colors(), width, height, overlay_ ? &overlay_ : nullptr});
+  backend_->DrawToWindow(
+      {camera_, globals_, list.draws, tints_.colors(), width, height, overlay_ ? &overlay_ : nullptr});
 }
 
 Image Renderer::RenderToImage(int width, int height, bool withOverlay) {

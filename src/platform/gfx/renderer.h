@@ -31,18 +31,18 @@ namespace oak::gfx {
 class RenderBackend;
 
 struct TextureOptions {
-  int mipLevels = 5;          // levels including the base; clamped to what the size allows
-  bool pointFiltering = true; // nearest texel, no blending between texels or levels
+  int mipLevels = 5;           // levels including the base; clamped to what the size allows
+  bool pointFiltering = true;  // nearest texel, no blending between texels or levels
 };
 
 struct FrameStats {
-  int meshesDrawn = 0;     // in the last drawn frame or picture
-  int meshesCulled = 0;    // outside the view frustum in that frame
-  int meshesBeyondFog = 0; // in the frustum but wholly where the fog shows only the sky
-  int meshesBeforeFog = 0; // drawn, and wholly nearer than where the fog starts
-  int64_t drawCalls = 0;   // chunk mesh draws of that frame
+  int meshesDrawn = 0;             // in the last drawn frame or picture
+  int meshesCulled = 0;            // outside the view frustum in that frame
+  int meshesBeyondFog = 0;         // in the frustum but wholly where the fog shows only the sky
+  int meshesBeforeFog = 0;         // drawn, and wholly nearer than where the fog starts
+  int64_t drawCalls = 0;           // chunk mesh draws of that frame
   int64_t trianglesSubmitted = 0;  // handed to the GPU in those draws
-  int64_t meshUploads = 0; // since the renderer was made
+  int64_t meshUploads = 0;         // since the renderer was made
 };
 
 // What the chunk meshes held now take on the GPU. The packed meshes' shared index buffer

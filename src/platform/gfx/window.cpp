@@ -9,9 +9,7 @@
 namespace oak::gfx {
 
 namespace {
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + SDL_GetError());
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
 void SetContextAttributes(GlFlavor flavor) {
   const bool es = flavor == GlFlavor::Es30;
@@ -45,7 +43,8 @@ Window::Window(const WindowConfig& config) : flavor_(config.flavor) {
   if (!context_) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    Fail(config.flavor == GlFlavor::Es30 ? "Cannot make an OpenGL ES 3.0 context" : "Cannot make an OpenGL 3.3 core context");
+    Fail(config.flavor == GlFlavor::Es30 ? "Cannot make an OpenGL ES 3.0 context"
+                                         : "Cannot make an OpenGL 3.3 core context");
   }
   SDL_GL_MakeCurrent(window_, context_);
   SetVsync(config.vsync);

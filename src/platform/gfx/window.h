@@ -24,7 +24,7 @@ struct WindowConfig {
   GlFlavor flavor = GlFlavor::Desktop33;
   bool vsync = true;
   bool fullscreen = false;  // the desktop's own resolution, no mode change
-  bool hidden = false;  // for tests that only draw offscreen
+  bool hidden = false;      // for tests that only draw offscreen
 };
 
 class Window {
@@ -82,7 +82,7 @@ class Window {
   // Events taken from SDL and not yet fed, oldest first, each with its transition.
   std::deque<std::pair<SDL_Event, InputTransition>> pending_;
   std::vector<InputTransition> transitions_;  // reused every frame
-  int vsync_ = -1;  // as last set: 0 off, 1 on, -1 not yet
+  int vsync_ = -1;                            // as last set: 0 off, 1 on, -1 not yet
 };
 
 // Maps an SDL scancode to our key, Key::Unknown for keys the game does not use.

@@ -59,28 +59,24 @@ InputTransition Window::TransitionOf(const SDL_Event& event) const {
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID) return {};
       // The left button presses the mouse pointer; the others only act on the game.
-      return {Kind::Button, event.button.button == SDL_BUTTON_LEFT ? Input::kMousePointerId : -1 - int64_t(event.button.button),
+      return {Kind::Button,
+              event.button.button == SDL_BUTTON_LEFT ? Input::kMousePointerId : -1 - int64_t(event.button.button),
               event.type == SDL_MOUSEBUTTONDOWN};
     case SDL_MOUSEMOTION:
       // In relative mode the pointer stands still; the motion only turns the view.
       if (event.motion.which == SDL_TOUCH_MOUSEID || relativeMouse_) return {};
       return {Kind::PointerMotion, Input::kMousePointerId, false};
     case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-      return {Kind::Button, int64_t(event.tfinger.fingerId), event.type == SDL_FINGERDOWN};
-    case SDL_FINGERMOTION:
-      return {Kind::PointerMotion, int64_t(event.tfinger.fingerId), false};
-    default:
-      return {};
+    case SDL_FINGERUP: return {Kind::Button, int64_t(event.tfinger.fingerId), event.type == SDL_FINGERDOWN};
+    case SDL_FINGERMOTION: return {Kind::PointerMotion, int64_t(event.tfinger.fingerId), false};
+    default: return {};
   }
 }
 
 void Window::Translate(const SDL_Event& event, Input& input, bool toGame) {
   int w = 0, h = 0;
   switch (event.type) {
-    case SDL_QUIT:
-      quit_ = true;
-      return;
+    case SDL_QUIT: quit_ = true; return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       return;
@@ -127,8 +123,7 @@ void Window::Translate(const SDL_Event& event, Input& input, bool toGame) {
       input.SetPointer(int64_t(event.tfinger.fingerId), {event.tfinger.x * float(w), event.tfinger.y * float(h)}, down);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -262,9 +262,7 @@ void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const i
     case NoisePath::kScalar:
       for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(noise, x, ys[n], z, scale);
       return;
-    case NoisePath::kLanes4:
-      noise_detail::Lanes<4>::Column(t, x, z, ys, count, scale, out);
-      return;
+    case NoisePath::kLanes4: noise_detail::Lanes<4>::Column(t, x, z, ys, count, scale, out); return;
     case NoisePath::kLanes8:
 #if defined(__x86_64__)
       if (kWidestPath == NoisePath::kLanes8) {

@@ -39,8 +39,7 @@ class Body {
  private:
   friend class PhysicsWorld;
   explicit Body(const BodyDesc& desc)
-      : centre_(desc.position), size_(desc.size), layer_(desc.layer), mass_(desc.mass),
-        kinematic_(desc.kinematic) {}
+      : centre_(desc.position), size_(desc.size), layer_(desc.layer), mass_(desc.mass), kinematic_(desc.kinematic) {}
 
   // Double precision so that a box snapped against a face stays exactly on it far from the origin.
   glm::dvec3 centre_;

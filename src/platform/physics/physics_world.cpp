@@ -26,8 +26,8 @@ void CheckDesc(const BodyDesc& desc) {
   }
   for (int i = 0; i < 3; ++i) {
     if (!(desc.size[i] > 0) || !std::isfinite(desc.size[i])) {
-      throw std::invalid_argument(fmt::format("Body size ({}, {}, {}) must be positive", desc.size.x,
-                                              desc.size.y, desc.size.z));
+      throw std::invalid_argument(
+          fmt::format("Body size ({}, {}, {}) must be positive", desc.size.x, desc.size.y, desc.size.z));
     }
   }
 }
@@ -96,24 +96,23 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     const detail::VerticalBounds bounds{options_.minY, options_.maxY};
     if (const auto grid = detail::CastGridRay(*query_, bounds, o, d, blockReach)) {
       if (!best || grid->distance <= best->distance) {
-        best = RaycastHit{glm::vec3(grid->point), glm::vec3(grid->normal), float(grid->distance), nullptr,
-                          grid->cell};
+        best = RaycastHit{glm::vec3(grid->point), glm::vec3(grid->normal), float(grid->distance), nullptr, grid->cell};
       }
     }
   }
   return best;
 }
 
-std::optional<RaycastHit> PhysicsWorld::RaycastBodies(glm::dvec3 origin, glm::dvec3 direction,
-                                                      double maxDistance, uint32_t layerMask) const {
+std::optional<RaycastHit> PhysicsWorld::RaycastBodies(glm::dvec3 origin, glm::dvec3 direction, double maxDistance,
+                                                      uint32_t layerMask) const {
   std::optional<RaycastHit> best;
   for (const auto& body : bodies_) {
     if ((layerMask & (1u << body->layer_)) == 0) continue;
     const double reach = best ? double(best->distance) : maxDistance;
     const auto hit = detail::CastBoxRay(BoxAround(body->centre_, body->size_), origin, direction, reach);
     if (!hit) continue;
-    best = RaycastHit{glm::vec3(origin + direction * hit->distance), glm::vec3(hit->normal),
-                      float(hit->distance), body.get(), Vec3i()};
+    best = RaycastHit{glm::vec3(origin + direction * hit->distance), glm::vec3(hit->normal), float(hit->distance),
+                      body.get(), Vec3i()};
   }
   return best;
 }

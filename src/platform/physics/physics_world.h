@@ -32,9 +32,9 @@ struct RaycastHit {
 
 class PhysicsWorld {
  public:
-  static constexpr int kBlockLayer = 0;             // the layer the block grid sits on
-  static constexpr int kIgnoreRaycastLayer = 2;     // bodies here are meant to be masked out
-  static constexpr float kMaxRayLength = 1024.0f;   // longer rays, unlimited ones included, stop here
+  static constexpr int kBlockLayer = 0;            // the layer the block grid sits on
+  static constexpr int kIgnoreRaycastLayer = 2;    // bodies here are meant to be masked out
+  static constexpr float kMaxRayLength = 1024.0f;  // longer rays, unlimited ones included, stop here
   static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
   explicit PhysicsWorld(PhysicsOptions options = {});
@@ -57,8 +57,7 @@ class PhysicsWorld {
   // Hits the block grid when bit kBlockLayer of `layerMask` is set, and bodies whose layer bit is
   // set. The direction need not be normalised; a zero direction hits nothing. Pass
   // std::numeric_limits<float>::infinity() for an unlimited ray.
-  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                    uint32_t layerMask) const;
+  std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask) const;
 
  private:
   void MoveBody(Body& body, double dt) const;

@@ -48,8 +48,7 @@ class DesktopServices : public Services {
  public:
   // quit is called by QuitApplication (the app passes Engine::Quit). openUrl defaults to
   // SDL_OpenURL, which hands the URL to the desktop without a shell.
-  DesktopServices(ServiceUrls urls, std::function<void()> quit,
-                  std::function<bool(const std::string&)> openUrl = {});
+  DesktopServices(ServiceUrls urls, std::function<void()> quit, std::function<bool(const std::string&)> openUrl = {});
 
   void ShowNativeAd() override;
   void OpenPrivacyPolicy() override { Open(urls_.privacyPolicy); }

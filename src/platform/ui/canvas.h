@@ -15,9 +15,7 @@
 
 namespace oak::ui {
 
-enum class Anchor : uint8_t {
-  Centre, TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight
-};
+enum class Anchor : uint8_t { Centre, TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
 
 // A rectangle whose centre sits `offset` units from its anchor point.
 struct Placement {

@@ -18,8 +18,7 @@ void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colou
   float h = size * 0.5f;
   float t = std::max(2.0f, size * 0.14f);  // stroke width
   switch (icon) {
-    case Icon::None:
-      return;
+    case Icon::None: return;
     case Icon::ArrowUp:
       dl->AddTriangleFilled(V(c + glm::vec2(0, -h)), V(c + glm::vec2(h, h * 0.2f)), V(c + glm::vec2(-h, h * 0.2f)),
                             colour);

@@ -27,9 +27,9 @@ class UiLayer;
 glm::vec2 JoystickDirection(glm::vec2 offset, float radius, float deadZone);
 
 struct JoystickLook {
-  float radius = 90;       // base, canvas units
-  float knobRadius = 38;   // canvas units
-  float deadZone = 0.12f;  // fraction of the radius
+  float radius = 90;         // base, canvas units
+  float knobRadius = 38;     // canvas units
+  float deadZone = 0.12f;    // fraction of the radius
   float grabMargin = 1.25f;  // the press area reaches this many radii from the centre
 };
 
@@ -55,8 +55,8 @@ enum class Icon : uint8_t { None, ArrowUp, Plus, Minus, Pause };
 struct ButtonLook {
   Icon icon = Icon::None;
   std::string_view label{};  // drawn under the icon, or centred when there is no icon
-  float labelSize = 18;    // canvas units
-  bool round = false;      // a circle instead of a rounded square
+  float labelSize = 18;      // canvas units
+  bool round = false;        // a circle instead of a rounded square
 };
 
 // Reports all four pointer events; the hotbar's hold-to-repeat button builds on it.

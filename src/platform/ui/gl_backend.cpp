@@ -34,8 +34,6 @@ bool IsEsGlslVersion(std::string_view glslVersion) {
   return glslVersion.size() >= 3 && glslVersion.substr(glslVersion.size() - 3) == " es";
 }
 
-const GlBackend& GlBackendFor(std::string_view glslVersion) {
-  return IsEsGlslVersion(glslVersion) ? kEs3 : kDesktop;
-}
+const GlBackend& GlBackendFor(std::string_view glslVersion) { return IsEsGlslVersion(glslVersion) ? kEs3 : kDesktop; }
 
 }  // namespace oak::ui

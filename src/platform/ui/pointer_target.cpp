@@ -12,9 +12,7 @@ const Pointer* Find(std::span<const Pointer> pointers, int64_t id) {
 }
 
 // A finger exists only while it touches; the mouse also counts while it hovers.
-bool IsActive(const Pointer& p) {
-  return p.down || p.pressedThisFrame || p.id == Input::kMousePointerId;
-}
+bool IsActive(const Pointer& p) { return p.down || p.pressedThisFrame || p.id == Input::kMousePointerId; }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ void PointerTarget::OverSet::Add(int64_t id) {
   if (count < kMax && !Has(id)) ids[count++] = id;
 }
 
-PointerEvents PointerTarget::Update(std::span<const Pointer> pointers, const ScreenRect& rect,
-                                    PointerClaims& claims) {
+PointerEvents PointerTarget::Update(std::span<const Pointer> pointers, const ScreenRect& rect, PointerClaims& claims) {
   PointerEvents events;
   bool heldBefore = holder_.has_value;
   int64_t focusId = holder_.id;
@@ -49,8 +46,8 @@ PointerEvents PointerTarget::Update(std::span<const Pointer> pointers, const Scr
   return events;
 }
 
-void PointerTarget::UpdateHolder(std::span<const Pointer> pointers, const ScreenRect& rect,
-                                 PointerClaims& claims, PointerEvents& events) {
+void PointerTarget::UpdateHolder(std::span<const Pointer> pointers, const ScreenRect& rect, PointerClaims& claims,
+                                 PointerEvents& events) {
   if (holder_.has_value) {
     const Pointer* p = Find(pointers, holder_.id);
     events.pointerId = holder_.id;

@@ -28,10 +28,10 @@ struct PointerEvents {
   bool releasedInside = false;
   bool left = false;
   bool entered = false;
-  bool held = false;          // a pointer holds the rectangle after this update
-  bool hovered = false;       // some pointer is over the rectangle after this update
-  int64_t pointerId = 0;      // the holding (or just released) pointer
-  glm::vec2 position{0};      // that pointer's position, pixels
+  bool held = false;      // a pointer holds the rectangle after this update
+  bool hovered = false;   // some pointer is over the rectangle after this update
+  int64_t pointerId = 0;  // the holding (or just released) pointer
+  glm::vec2 position{0};  // that pointer's position, pixels
 };
 
 // Pointers that pressed some control this frame, so that one press starts one control

@@ -161,9 +161,7 @@ float UiLayer::fontUnits(FontSize size) const {
   return size == FontSize::Large ? config_.largeTextSize : config_.regularTextSize;
 }
 
-ImFont* UiLayer::FontFor(float units) const {
-  return units > config_.regularTextSize * 1.25f ? large_ : regular_;
-}
+ImFont* UiLayer::FontFor(float units) const { return units > config_.regularTextSize * 1.25f ? large_ : regular_; }
 
 ImDrawList* UiLayer::controlsDrawList() const { return ImGui::GetBackgroundDrawList(); }
 
@@ -174,19 +172,16 @@ bool UiLayer::ProcessEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      return false;
-    default:
-      break;
+    case SDL_MOUSEBUTTONUP: return false;
+    default: break;
   }
   ImGuiIO& io = ImGui::GetIO();
   // ImGui reads keys as held or not once a frame, so a key pressed and released between two
   // frames (a quick tap on a slow frame) would never be seen: its release waits a frame.
   if (event.type == SDL_KEYDOWN) {
     pressedSinceFrame_.push_back(event.key.keysym.scancode);
-  } else if (event.type == SDL_KEYUP &&
-             std::find(pressedSinceFrame_.begin(), pressedSinceFrame_.end(), event.key.keysym.scancode) !=
-                 pressedSinceFrame_.end()) {
+  } else if (event.type == SDL_KEYUP && std::find(pressedSinceFrame_.begin(), pressedSinceFrame_.end(),
+                                                  event.key.keysym.scancode) != pressedSinceFrame_.end()) {
     deferredReleases_.push_back(event.key.keysym.scancode);
     return io.WantTextInput;
   }

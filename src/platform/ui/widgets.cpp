@@ -110,11 +110,10 @@ bool TextField(UiLayer& ui, const char* id, const Placement& placement, std::str
   return changed;
 }
 
-void Image(UiLayer& ui, TextureHandle texture, const Placement& placement, const UvRect& uv,
-           const glm::vec4& tint) {
+void Image(UiLayer& ui, TextureHandle texture, const Placement& placement, const UvRect& uv, const glm::vec4& tint) {
   ScreenRect rect = ui.canvas().ToScreen(placement);
-  ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture), V(rect.min), V(rect.max),
-                                       V(uv.topLeft), V(uv.bottomRight), PackColour(tint));
+  ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture), V(rect.min), V(rect.max), V(uv.topLeft),
+                                       V(uv.bottomRight), PackColour(tint));
 }
 
 }  // namespace oak::ui

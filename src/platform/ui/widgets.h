@@ -62,8 +62,8 @@ bool Slider(UiLayer& ui, const char* id, const Placement& placement, float* valu
             const char* format = "%.0f", float textSize = 20);
 
 // A one-line text field; true in every frame its text changes.
-bool TextField(UiLayer& ui, const char* id, const Placement& placement, std::string* text,
-               const char* hint = nullptr, float textSize = 20);
+bool TextField(UiLayer& ui, const char* id, const Placement& placement, std::string* text, const char* hint = nullptr,
+               float textSize = 20);
 
 void Image(UiLayer& ui, TextureHandle texture, const Placement& placement, const UvRect& uv = {},
            const glm::vec4& tint = {1, 1, 1, 1});

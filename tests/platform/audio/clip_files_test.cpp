@@ -100,8 +100,7 @@ TEST(CommittedSounds, DecodeWithTheLengthsTheGameExpects) {
   for (const char* word : {"stone", "wood", "gravel", "grass"}) EXPECT_GE(digWords[word], 4) << word;
   EXPECT_GE(digWords["wet"], 1);
 
-  const std::pair<const char*, size_t> playlists[] = {
-      {"music/game", 4}, {"music/game/creative", 1}, {"music/menu", 2}};
+  const std::pair<const char*, size_t> playlists[] = {{"music/game", 4}, {"music/game/creative", 1}, {"music/menu", 2}};
   for (const auto& [folder, atLeast] : playlists) {
     const auto files = ListClipFiles(audio / folder);
     EXPECT_GE(files.size(), atLeast) << folder;

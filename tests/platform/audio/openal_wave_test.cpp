@@ -33,8 +33,10 @@ class WaveDeviceTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("oak-wave-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    WriteBytes(dir_ / "alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
-                                     "frequency=44100\n[wave]\nfile=" + (dir_ / "out.wav").string() + "\n");
+    WriteBytes(dir_ / "alsoft.conf",
+               "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
+               "frequency=44100\n[wave]\nfile=" +
+                   (dir_ / "out.wav").string() + "\n");
     setenv("ALSOFT_CONF", (dir_ / "alsoft.conf").c_str(), 1);
     unsetenv("ALSOFT_DRIVERS");
   }
@@ -54,7 +56,8 @@ class WaveDeviceTest : public ::testing::Test {
 double ChannelRms(const Recorded& r, int channel) {
   double sum = 0;
   size_t n = 0;
-  for (size_t i = size_t(channel); i < r.samples.size(); i += size_t(r.channels), ++n) sum += double(r.samples[i]) * r.samples[i];
+  for (size_t i = size_t(channel); i < r.samples.size(); i += size_t(r.channels), ++n)
+    sum += double(r.samples[i]) * r.samples[i];
   return n ? std::sqrt(sum / double(n)) : 0;
 }
 

@@ -18,8 +18,8 @@ struct WavLayout {
   int channels = 1;
   int bits = 16;
   int rate = 22050;
-  int format = 1;             // 1 = integer PCM
-  std::string extraChunk;     // raw bytes of a chunk placed before "data", padding included
+  int format = 1;          // 1 = integer PCM
+  std::string extraChunk;  // raw bytes of a chunk placed before "data", padding included
 };
 
 inline WavLayout Layout(int channels, int bits, int format = 1, std::string extraChunk = {}) {

@@ -67,7 +67,8 @@ TEST_F(EngineTest, OrderByPutsTheMomentsInRankOrder) {
     EXPECT_THROW(s.OrderBy([](const Behaviour& b) -> int {
       if (b.name() == "B") throw std::logic_error("no place");
       return 0;
-    }), std::logic_error);
+    }),
+                 std::logic_error);
     EXPECT_EQ(s.behaviours().front()->name(), "C");
     s.OrderBy([](const Behaviour& b) { return b.name()[0] - 'A'; });
   });
@@ -75,9 +76,9 @@ TEST_F(EngineTest, OrderByPutsTheMomentsInRankOrder) {
   driver.Step();
   Journal frame = Take();
   frame.erase(frame.begin(), frame.begin() + 8);  // Awake and OnEnable, in add order
-  EXPECT_THAT(frame, ElementsAre("physics", "A:Start", "A2:Start", "B:Start", "C:Start", "A:Update", "A2:Update",
-                                 "B:Update", "C:Update", "A:LateUpdate", "A2:LateUpdate", "B:LateUpdate",
-                                 "C:LateUpdate", "draw"));
+  EXPECT_THAT(frame,
+              ElementsAre("physics", "A:Start", "A2:Start", "B:Start", "C:Start", "A:Update", "A2:Update", "B:Update",
+                          "C:Update", "A:LateUpdate", "A2:LateUpdate", "B:LateUpdate", "C:LateUpdate", "draw"));
 }
 
 TEST_F(EngineTest, SceneChangeTearsDownOldSceneBeforeBuildingNew) {
@@ -96,8 +97,8 @@ TEST_F(EngineTest, SceneChangeTearsDownOldSceneBeforeBuildingNew) {
   EXPECT_THAT(Take(), ElementsAre("A:FixedUpdate", "B:FixedUpdate", "physics", "A:Update", "B:Update", "A:task",
                                   "A:LateUpdate", "B:LateUpdate", "draw"));
   driver.Step();
-  EXPECT_THAT(Take(), ElementsAre("A:OnDisable", "B:OnDisable", "A:OnDestroy", "B:OnDestroy", "C:Awake",
-                                  "C:OnEnable", "physics", "C:Start", "C:Update", "C:LateUpdate", "draw"));
+  EXPECT_THAT(Take(), ElementsAre("A:OnDisable", "B:OnDisable", "A:OnDestroy", "B:OnDestroy", "C:Awake", "C:OnEnable",
+                                  "physics", "C:Start", "C:Update", "C:LateUpdate", "draw"));
   EXPECT_EQ(driver.scene()->name(), "Two");
   EXPECT_EQ(driver.scene()->buildIndex(), 1);
 }
@@ -126,11 +127,10 @@ TEST_F(EngineTest, QuitFromInsideAFrameWaitsForTheFrameToEnd) {
   });
   driver.LoadScene("One");
   driver.Step();
-  EXPECT_THAT(Take(), ElementsAreArray<std::string>({"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "physics",
-                                                     "A:Start", "B:Start", "A:Update", "B:Update", "A:LateUpdate",
-                                                     "B:LateUpdate", "draw", "A:OnApplicationQuit",
-                                                     "B:OnApplicationQuit", "A:OnDisable", "B:OnDisable",
-                                                     "A:OnDestroy", "B:OnDestroy"}));
+  EXPECT_THAT(Take(), ElementsAreArray<std::string>(
+                          {"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable", "physics", "A:Start", "B:Start",
+                           "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "draw", "A:OnApplicationQuit",
+                           "B:OnApplicationQuit", "A:OnDisable", "B:OnDisable", "A:OnDestroy", "B:OnDestroy"}));
 }
 
 TEST_F(EngineTest, BehavioursAddedDuringAFrameStartInTheNext) {
@@ -144,8 +144,8 @@ TEST_F(EngineTest, BehavioursAddedDuringAFrameStartInTheNext) {
   EXPECT_THAT(Take(), ElementsAre("A:Awake", "A:OnEnable", "physics", "A:Start", "A:Update", "New:Awake",
                                   "New:OnEnable", "A:LateUpdate", "draw"));
   driver.Step();
-  EXPECT_THAT(Take(), ElementsAre("A:FixedUpdate", "physics", "New:Start", "A:Update", "New:Update",
-                                  "A:LateUpdate", "New:LateUpdate", "draw"));
+  EXPECT_THAT(Take(), ElementsAre("A:FixedUpdate", "physics", "New:Start", "A:Update", "New:Update", "A:LateUpdate",
+                                  "New:LateUpdate", "draw"));
 }
 
 TEST_F(EngineTest, ActivationAndDestruction) {

@@ -39,7 +39,7 @@ TEST(InputFrames, BurstsSpreadOverFramesInOrderWithoutLoss) {
     std::vector<InputTransition> events;
     std::vector<size_t> frames;
   };
-  const std::vector<InputTransition> backspaces = {Down(kBackspace), Up(kBackspace), Down(kBackspace),
+  const std::vector<InputTransition> backspaces = {Down(kBackspace), Up(kBackspace),   Down(kBackspace),
                                                    Up(kBackspace),   Down(kBackspace), Up(kBackspace)};
   const Case cases[] = {
       {"nothing", {}, {}},
@@ -57,7 +57,9 @@ TEST(InputFrames, BurstsSpreadOverFramesInOrderWithoutLoss) {
       {"two fingers at once", {Press(kFinger), Press(kFinger + 1), Move(kFinger + 1)}, {2, 1}},
       {"a lift before a press of one finger", {Lift(kFinger), Press(kFinger)}, {1, 1}},
       // The click moves the focus to another field: the typing after it goes there.
-      {"a click into a field, then typing", {Move(kMouse), Press(kMouse), Lift(kMouse), Down(kA), Text(), Up(kA)}, {3, 2, 1}},
+      {"a click into a field, then typing",
+       {Move(kMouse), Press(kMouse), Lift(kMouse), Down(kA), Text(), Up(kA)},
+       {3, 2, 1}},
       {"typing, then a click elsewhere", {Down(kA), Text(), Press(kMouse), Lift(kMouse)}, {2, 2}},
       {"a key released in the frame of a click", {Up(kA), Press(kMouse), Lift(kMouse), Up(kW)}, {4}},
       {"passive events never wait", {Text(), Text(), Down(kA), Text(), Text()}, {5}},

@@ -32,8 +32,14 @@ TEST(JobSystem, ResultsComeBackFromEveryWorkerSlot) {
 TEST(JobSystem, WithoutWorkersAJobRunsOnTheMainThreadWhenTaken) {
   JobSystem jobs(0);
   std::vector<int> order;
-  auto first = jobs.Submit([&order](unsigned) { order.push_back(1); return 0; });
-  auto second = jobs.Submit([&order](unsigned) { order.push_back(2); return 0; });
+  auto first = jobs.Submit([&order](unsigned) {
+    order.push_back(1);
+    return 0;
+  });
+  auto second = jobs.Submit([&order](unsigned) {
+    order.push_back(2);
+    return 0;
+  });
   EXPECT_TRUE(order.empty());
   EXPECT_FALSE(second.ready());
   const auto caller = std::this_thread::get_id();

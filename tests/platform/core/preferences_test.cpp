@@ -58,11 +58,11 @@ TEST_F(PreferencesTest, BadFileWarnsOnceAndIsKeptUntilAStore) {
     std::string text;
     const char* warning;
   } bad[] = {
-      {"{\"WalkSpeed\": 2.5", "could not be read"},               // cut short
-      {"[1, 2]", "could not be read"},                            // not an object
-      {"{\"WalkSpeed\": \"fast\"}", "is ignored: is not a number"},  // one value only
+      {"{\"WalkSpeed\": 2.5", "could not be read"},                      // cut short
+      {"[1, 2]", "could not be read"},                                   // not an object
+      {"{\"WalkSpeed\": \"fast\"}", "is ignored: is not a number"},      // one value only
       {"{\"WalkSpeed\": 3.4028236e38}", "is ignored: is out of range"},  // rounds to an infinite float
-      {std::string("\x00\xff\x10", 3), "could not be read"},       // binary junk
+      {std::string("\x00\xff\x10", 3), "could not be read"},             // binary junk
       {"", "could not be read"},
   };
   for (const auto& [text, warning] : bad) {

@@ -105,7 +105,7 @@ TEST(RandomTest, PinnedValues) {
   const Case cases[] = {
       {0, {1559595546, 1755192844, 1649316166}},
       {1, {534011718, 237820880, 1002897798}},
-      {-1, {534011718, 237820880, 1002897798}},  // the absolute value seeds
+      {-1, {534011718, 237820880, 1002897798}},           // the absolute value seeds
       {INT32_MIN, {1559595546, 1755192844, 1649316172}},  // close to seed 0, not equal
   };
   for (const Case& c : cases) {

@@ -17,9 +17,15 @@ class Recorder : public Behaviour {
 
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
-  void Start() override { Note("Start"); Run(onStart); }
+  void Start() override {
+    Note("Start");
+    Run(onStart);
+  }
   void FixedUpdate() override { Note("FixedUpdate"); }
-  void Update() override { Note("Update"); Run(onUpdate); }
+  void Update() override {
+    Note("Update");
+    Run(onUpdate);
+  }
   void LateUpdate() override { Note("LateUpdate"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnApplicationQuit() override { Note("OnApplicationQuit"); }

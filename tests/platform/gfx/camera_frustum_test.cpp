@@ -57,7 +57,8 @@ TEST(Camera, ProjectionIsNotMirrored) {
 }
 
 TEST(Camera, BasisRotationKeepsTheAxesAsked) {
-  const glm::vec3 axes[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, -1}}, {{0, -1, 0}, {0, 0, 1}}, {{0, 0, -1}, {0, 1, 0}}};
+  const glm::vec3 axes[][2] = {
+      {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, -1}}, {{0, -1, 0}, {0, 0, 1}}, {{0, 0, -1}, {0, 1, 0}}};
   for (const auto& a : axes) {
     Camera camera;
     camera.rotation = RotationFromBasis(a[0], a[1]);
@@ -88,8 +89,7 @@ TEST(Frustum, ChunkColumnsAroundTheCamera) {
       {{3, 4}, true, "to the right, inside the field of view"},
       {{-3, 3}, true, "to the left, inside the field of view"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(frustum.Intersects(ChunkBounds(c.chunk)), c.visible) << c.chunk << " " << c.why;
+  for (const Case& c : cases) EXPECT_EQ(frustum.Intersects(ChunkBounds(c.chunk)), c.visible) << c.chunk << " " << c.why;
 }
 
 TEST(Frustum, TallColumnsStayVisibleLookingUpOrDown) {

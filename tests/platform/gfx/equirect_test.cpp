@@ -29,8 +29,8 @@ TEST(CubeLookup, FaceCentresEdgesAndCorners) {
 
 TEST(CubeLookup, FacesMeetWithoutGaps) {
   // Both sides of an edge between two faces map to that edge.
-  const CubeSample a = CubeLookup({1.0f, 0.2f, 0.999f});   // +x face, near its left edge
-  const CubeSample b = CubeLookup({0.999f, 0.2f, 1.0f});   // +z face, near its right edge
+  const CubeSample a = CubeLookup({1.0f, 0.2f, 0.999f});  // +x face, near its left edge
+  const CubeSample b = CubeLookup({0.999f, 0.2f, 1.0f});  // +z face, near its right edge
   EXPECT_EQ(a.face, CubeFace::PosX);
   EXPECT_EQ(b.face, CubeFace::PosZ);
   EXPECT_NEAR(a.uv.x, 0.0f, 1e-3f);
@@ -40,7 +40,9 @@ TEST(CubeLookup, FacesMeetWithoutGaps) {
 
 TEST(EquirectDirection, LongitudeAcrossLatitudeDown) {
   const int w = 400, h = 200;
-  const auto expect = [](glm::vec3 d, glm::vec3 e) { EXPECT_LT(glm::distance(d, e), 0.02f) << d.x << " " << d.y << " " << d.z; };
+  const auto expect = [](glm::vec3 d, glm::vec3 e) {
+    EXPECT_LT(glm::distance(d, e), 0.02f) << d.x << " " << d.y << " " << d.z;
+  };
   expect(EquirectDirection(w / 2, h / 2, w, h), {0, 0, 1});      // centre looks forward
   expect(EquirectDirection(3 * w / 4, h / 2, w, h), {1, 0, 0});  // right of centre turns right
   expect(EquirectDirection(w / 4, h / 2, w, h), {-1, 0, 0});

@@ -53,7 +53,8 @@ class GlRenderTest : public ::testing::Test {
     renderer_->SetGlobalColor("_SkyColorHorizon", kHorizon);
     renderer_->SetGlobalColor("_SkyColorBottom", kBottom);
     renderer_->SetGlobalFloat("_MinLightLevel", 0.1f);
-    renderer_->SetGlobalTexture("_BlockTextures", renderer_->CreateTexture(ReadPng(OAK_TEST_ASSETS_DIR "/textures/atlas.png")));
+    renderer_->SetGlobalTexture("_BlockTextures",
+                                renderer_->CreateTexture(ReadPng(OAK_TEST_ASSETS_DIR "/textures/atlas.png")));
   }
 
   static std::unique_ptr<Window> window_;

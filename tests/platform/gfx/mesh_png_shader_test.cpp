@@ -78,7 +78,8 @@ TEST_F(PngTest, FailuresThrowAndLeaveNothingBehind) {
 }
 
 TEST(ShaderSource, OnlyTheHeaderDiffersBetweenFlavors) {
-  const std::string desktop = BuildShaderSource(GlFlavor::Desktop33, ShaderStage::Fragment, "float f();\n", "void main() {}\n");
+  const std::string desktop =
+      BuildShaderSource(GlFlavor::Desktop33, ShaderStage::Fragment, "float f();\n", "void main() {}\n");
   const std::string es = BuildShaderSource(GlFlavor::Es30, ShaderStage::Fragment, "float f();\n", "void main() {}\n");
   EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
   EXPECT_EQ(es.rfind("#version 300 es\n", 0), 0u);

@@ -88,11 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OutsideTheChunk", [](MeshBuffers& m) { m.positions[8].x = -1.0f; }, "not a block corner"},
         Refusal{"UvInsideACell", [](MeshBuffers& m) { m.uv0[2].x = 0.25f; }, "between atlas cell corners"},
         Refusal{"LightAbove15", [](MeshBuffers& m) { m.colors[3].a = 16; }, "light 16"},
-        Refusal{"SlantedNormal", [](MeshBuffers& m) { m.normals[4] = glm::vec3(0.6f, 0.8f, 0.0f); }, "not along an axis"},
+        Refusal{"SlantedNormal", [](MeshBuffers& m) { m.normals[4] = glm::vec3(0.6f, 0.8f, 0.0f); },
+                "not along an axis"},
         Refusal{"NormalsOfAFaceDiffer", [](MeshBuffers& m) { m.normals[5] = glm::vec3(0, 1, 0); }, "normals of face 1"},
-        Refusal{"WoundAgainstItsNormal", [](MeshBuffers& m) { std::swap(m.positions[1], m.positions[3]); }, "wound against"},
+        Refusal{"WoundAgainstItsNormal", [](MeshBuffers& m) { std::swap(m.positions[1], m.positions[3]); },
+                "wound against"},
         Refusal{"NotFlat", [](MeshBuffers& m) { m.positions[2].x += 1.0f; }, "not flat"},
-        Refusal{"OtherIndexPattern", [](MeshBuffers& m) { std::swap(m.indices[0], m.indices[1]); }, "quad index pattern"},
+        Refusal{"OtherIndexPattern", [](MeshBuffers& m) { std::swap(m.indices[0], m.indices[1]); },
+                "quad index pattern"},
         Refusal{"TooManyTints",
                 [](MeshBuffers& m) {
                   for (size_t v = 0; v < m.colors.size(); ++v) m.colors[v].r = uint8_t(v);

@@ -17,7 +17,8 @@ namespace {
 // minus n * (1/6, 1/6, 1/6). The other five orders permute the axes, which changes neither
 // distances nor the set of gradients, so this one stands for all.
 constexpr double kG3 = 1.0 / 6.0;
-constexpr double kVertices[4][3] = {{0, 0, 0}, {1 - kG3, -kG3, -kG3}, {1 - 2 * kG3, 1 - 2 * kG3, -2 * kG3}, {0.5, 0.5, 0.5}};
+constexpr double kVertices[4][3] = {
+    {0, 0, 0}, {1 - kG3, -kG3, -kG3}, {1 - 2 * kG3, 1 - 2 * kG3, -2 * kG3}, {0.5, 0.5, 0.5}};
 
 struct Box {
   double lo[3], hi[3];

@@ -141,7 +141,8 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
             for (size_t n = 0; n < count; ++n) {
               const float single = SampleNoise3D(noise, c[0], ys[n], c[1], scale);
               ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
-                  << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1] << ") scale " << scale;
+                  << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1]
+                  << ") scale " << scale;
             }
           }
         }
@@ -181,7 +182,8 @@ TEST_F(NoiseTest, PinnedValues) {
   // clang-format on
   for (const Pinned& p : cases) {
     const SeededNoise noise(p.seed);
-    const float v = p.dims == 2 ? SampleNoise2D(noise, p.x, p.y, p.scale) : SampleNoise3D(noise, p.x, p.y, p.z, p.scale);
+    const float v =
+        p.dims == 2 ? SampleNoise2D(noise, p.x, p.y, p.scale) : SampleNoise3D(noise, p.x, p.y, p.z, p.scale);
     EXPECT_EQ(std::bit_cast<uint32_t>(v), p.bits)
         << "seed " << p.seed << " " << p.dims << "-D (" << p.x << ", " << p.y << ", " << p.z << ") scale " << p.scale;
   }

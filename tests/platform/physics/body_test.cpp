@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BodyObstacles,
 TEST(Body, JumpUnderACeilingStopsAtIt) {
   Walker w;
   w.grid.Fill({0, 66, -2}, {5, 66, 2}, S);  // 0.2 above the head
-  w.body->SetVelocity({0, 8.0f, 0});         // would rise 1.6 without the ceiling
+  w.body->SetVelocity({0, 8.0f, 0});        // would rise 1.6 without the ceiling
   float highest = w.top();
   bool stoppedRising = false;
   for (int i = 0; i < 60; ++i) {

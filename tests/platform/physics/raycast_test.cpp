@@ -179,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Raycast, LengthLimitsAndTheUnlimitedCap) {
   TestGrid grid;
-  grid.Set({0, 64, 4}, S);      // face at z = 4
-  grid.Set({0, 80, 1000}, S);   // face at z = 1000, within the cap
-  grid.Set({0, 90, 1100}, S);   // beyond the cap
+  grid.Set({0, 64, 4}, S);     // face at z = 4
+  grid.Set({0, 80, 1000}, S);  // face at z = 1000, within the cap
+  grid.Set({0, 90, 1100}, S);  // beyond the cap
   PhysicsWorld world;
   world.SetCellQuery(&grid);
   const glm::vec3 forward(0, 0, 1);

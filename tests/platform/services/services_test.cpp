@@ -74,7 +74,8 @@ TEST(ServicesTest, SettingsFileKeepsDefaultsForBadMembers) {
 
 TEST(ServicesTest, QuitAndAdvertsReachTheirHooks) {
   bool quit = false;
-  DesktopServices services({}, [&] { quit = true; }, [](const std::string&) { return true; });
+  DesktopServices services(
+      {}, [&] { quit = true; }, [](const std::string&) { return true; });
   services.ShowNativeAd();
   services.ShowNativeAd();
   services.QuitApplication();

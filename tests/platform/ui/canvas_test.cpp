@@ -32,15 +32,14 @@ TEST_P(CanvasScaling, FitsTheReferenceUniformly) {
   EXPECT_NEAR(c.window.y - r.centre().y, 100 * c.scale, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, CanvasScaling,
-    ::testing::Values(ScaleCase{"Reference", {1280, 720}, 1.0f, {1280, 720}},
-                      ScaleCase{"FullHd", {1920, 1080}, 1.5f, {1280, 720}},
-                      ScaleCase{"Quad", {2560, 1440}, 2.0f, {1280, 720}},
-                      ScaleCase{"WidePhone", {2400, 1080}, 1.5f, {1600, 720}},
-                      ScaleCase{"NarrowWindow", {640, 720}, 0.5f, {1280, 1440}},
-                      ScaleCase{"Portrait", {720, 1280}, 0.5625f, {1280, 1280 / 0.5625f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, CanvasScaling,
+                         ::testing::Values(ScaleCase{"Reference", {1280, 720}, 1.0f, {1280, 720}},
+                                           ScaleCase{"FullHd", {1920, 1080}, 1.5f, {1280, 720}},
+                                           ScaleCase{"Quad", {2560, 1440}, 2.0f, {1280, 720}},
+                                           ScaleCase{"WidePhone", {2400, 1080}, 1.5f, {1600, 720}},
+                                           ScaleCase{"NarrowWindow", {640, 720}, 0.5f, {1280, 1440}},
+                                           ScaleCase{"Portrait", {720, 1280}, 0.5625f, {1280, 1280 / 0.5625f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas, AnchorsAndOffsetsUseUpwardY) {
   Canvas canvas;

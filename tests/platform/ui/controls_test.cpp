@@ -59,8 +59,8 @@ TEST_F(ControlsTest, TwoFingersSteerTwoJoysticksAtOnce) {
   frame();
   EXPECT_EQ(m, glm::vec2(0));  // grabbed at the centre: still at rest
 
-  script.Move(1, moveCentre + glm::vec2(0, -300));   // far past the rim: full forward
-  script.Move(2, lookCentre + glm::vec2(300, 0));    // full right, thumb left the base
+  script.Move(1, moveCentre + glm::vec2(0, -300));  // far past the rim: full forward
+  script.Move(2, lookCentre + glm::vec2(300, 0));   // full right, thumb left the base
   frame();
   EXPECT_NEAR(m.y, 1, 1e-5f);
   EXPECT_NEAR(m.x, 0, 1e-5f);

@@ -65,18 +65,22 @@ struct Demo {
   void Controls(UiLayer& ui, TextureHandle atlas) {
     move.Update(ui, Anchor::BottomLeft, {190, 190});
     look.Update(ui, Anchor::BottomRight, {-190, 190});
-    jump.Update(ui, {Anchor::BottomRight, {-370, 230}, {110, 110}}, {.icon = Icon::ArrowUp, .label = "Jump", .round = true});
+    jump.Update(ui, {Anchor::BottomRight, {-370, 230}, {110, 110}},
+                {.icon = Icon::ArrowUp, .label = "Jump", .round = true});
     place.Update(ui, {Anchor::Right, {-80, 70}, {90, 90}}, {.icon = Icon::Plus});
     remove.Update(ui, {Anchor::Right, {-80, -40}, {90, 90}}, {.icon = Icon::Minus});
     pause.Update(ui, {Anchor::TopRight, {-55, -55}, {70, 70}}, {.icon = Icon::Pause});
-    const glm::vec4 tints[9] = {{0.55f, 0.85f, 0.35f, 1}, {0.6f, 0.42f, 0.3f, 1}, {0.6f, 0.6f, 0.6f, 1},
-                                {0.45f, 0.45f, 0.45f, 1}, {0.8f, 0.65f, 0.4f, 1}, {0.5f, 0.38f, 0.25f, 1},
-                                {1.0f, 0.9f, 0.5f, 1},   {0.3f, 0.65f, 0.25f, 1}, {1, 1, 1, 1}};
+    const glm::vec4 tints[9] = {{0.55f, 0.85f, 0.35f, 1}, {0.6f, 0.42f, 0.3f, 1},  {0.6f, 0.6f, 0.6f, 1},
+                                {0.45f, 0.45f, 0.45f, 1}, {0.8f, 0.65f, 0.4f, 1},  {0.5f, 0.38f, 0.25f, 1},
+                                {1.0f, 0.9f, 0.5f, 1},    {0.3f, 0.65f, 0.25f, 1}, {1, 1, 1, 1}};
     for (int i = 0; i < 9; ++i) {
       float cell = float(i % 8) * 0.125f;
       slots[i].Update(ui, {Anchor::Bottom, {-256.0f + 64.0f * float(i), 48}, {60, 60}},
-                      {.texture = atlas, .uv = UvRect::FromBottomUp(cell, 0.875f, 0.125f, 0.125f),
-                       .tint = tints[i], .empty = i == 8, .selected = i == 2});
+                      {.texture = atlas,
+                       .uv = UvRect::FromBottomUp(cell, 0.875f, 0.125f, 0.125f),
+                       .tint = tints[i],
+                       .empty = i == 8,
+                       .selected = i == 2});
     }
   }
 

@@ -33,7 +33,8 @@ TEST(UiStyle, TracksStandOutFromTheirPanelInEveryState) {
   const struct {
     const char* name;
     ImGuiCol_ colour;
-  } states[] = {{"at rest", ImGuiCol_FrameBg}, {"hovered", ImGuiCol_FrameBgHovered}, {"dragged", ImGuiCol_FrameBgActive}};
+  } states[] = {
+      {"at rest", ImGuiCol_FrameBg}, {"hovered", ImGuiCol_FrameBgHovered}, {"dragged", ImGuiCol_FrameBgActive}};
   for (const Backdrop& b : backdrops) {
     const ImVec4 panel = Over(style.Colors[ImGuiCol_WindowBg], b.colour);
     for (const auto& state : states) {

@@ -27,8 +27,10 @@ class StructurePlanTest : public ::testing::Test {
   }
   static void SetColumn(BlockArray& blocks, int x, int z, int surface, BlockId top) {
     for (int y = 0; y < 256; ++y) {
-      BlockId b = y == 0 ? BlockTypes::BEDROCK : y < surface - 4 ? BlockTypes::STONE : y < surface ? BlockTypes::DIRT
-                                                                                        : BlockTypes::AIR;
+      BlockId b = y == 0            ? BlockTypes::BEDROCK
+                  : y < surface - 4 ? BlockTypes::STONE
+                  : y < surface     ? BlockTypes::DIRT
+                                    : BlockTypes::AIR;
       if (y == surface) b = top;
       blocks[BlockIndex(x, y, z)] = b;
     }
@@ -203,7 +205,8 @@ TEST_F(StructurePlanTest, TreesGoOnlyWhereTheDensityRuleAllows) {
   int32_t seed = 0;
   while (Structure::Generate(Type::OAK_TREE, seed).size() == 2) ++seed;  // not a stump
   const auto& tree = Structure::Generate(Type::OAK_TREE, seed);
-  const int leafY = 71 + int(std::count_if(tree.begin(), tree.end(), [](auto& c) { return c.b == BlockTypes::LOG_OAK; })) - 1;
+  const int leafY =
+      71 + int(std::count_if(tree.begin(), tree.end(), [](auto& c) { return c.b == BlockTypes::LOG_OAK; })) - 1;
   auto blocks = Flat(70);
   const Vec3i origin(5, 71, 5);
   // The cross under the top always has leaves at (+-1, 0) and (0, +-1): stone under one,

@@ -14,8 +14,7 @@ namespace {
 using Type = Structure::Type;
 using Change = Structure::Change;
 
-class StructureTest : public ::testing::Test {
-};
+class StructureTest : public ::testing::Test {};
 
 int CountOf(const std::vector<Change>& changes, BlockId b) {
   return int(std::count_if(changes.begin(), changes.end(), [b](const Change& c) { return c.b == b; }));

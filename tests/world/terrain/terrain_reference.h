@@ -12,7 +12,8 @@
 
 namespace oak::test {
 
-inline BlockId ReferenceCell(const SeededNoise& noise, int32_t wx, int32_t y, int32_t wz, int32_t surface, int32_t bedrock) {
+inline BlockId ReferenceCell(const SeededNoise& noise, int32_t wx, int32_t y, int32_t wz, int32_t surface,
+                             int32_t bedrock) {
   using B = BlockTypes;
   if (y < bedrock) return B::BEDROCK;
   if (y > surface) return B::AIR;
@@ -52,7 +53,8 @@ inline void ReferenceTerrain(const SeededNoise& noise, Vec2i position, BlockArra
       const float surfaceValue = h * 16.0f + 64.0f;
       const float bedrockValue = r * 3.0f + 1.0f;
       const auto surface = int32_t(surfaceValue), bedrock = int32_t(bedrockValue);
-      for (int32_t y = 0; y < kChunkHeight; ++y) blocks[BlockIndex(x, y, z)] = ReferenceCell(noise, wx, y, wz, surface, bedrock);
+      for (int32_t y = 0; y < kChunkHeight; ++y)
+        blocks[BlockIndex(x, y, z)] = ReferenceCell(noise, wx, y, wz, surface, bedrock);
     }
   }
 }

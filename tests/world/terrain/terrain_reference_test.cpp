@@ -38,7 +38,9 @@ std::vector<RandomChunk> RandomChunks(int seeds) {
   return chunks;
 }
 
-std::string Describe(const RandomChunk& chunk) { return "seed " + std::to_string(chunk.seed) + " chunk " + ToString(chunk.position); }
+std::string Describe(const RandomChunk& chunk) {
+  return "seed " + std::to_string(chunk.seed) + " chunk " + ToString(chunk.position);
+}
 
 // The first differing cell, if any, so that a failure names the rule to look at.
 void ExpectSameBlocks(const BlockArray& expected, const BlockArray& actual, const std::string& what) {

@@ -68,8 +68,8 @@ TEST_F(TerrainTest, ConstantNoiseGivesTheTextbookColumn) {
 // Several seeds and positions, negative ones included, checked column by column against the
 // layer rules: bedrock below B, air above H, grass exactly at H unless a cave opened it.
 TEST_F(TerrainTest, GeneratedColumnsFollowTheLayerRules) {
-  const std::pair<int32_t, Vec2i> chunks[] = {{0, {0, 0}},        {0, {-1, -1}},    {12345, {5, -9}},
-                                              {12345, {-40, 3}},  {-7, {100, 100}}, {2024, {-3, 0}}};
+  const std::pair<int32_t, Vec2i> chunks[] = {{0, {0, 0}},       {0, {-1, -1}},    {12345, {5, -9}},
+                                              {12345, {-40, 3}}, {-7, {100, 100}}, {2024, {-3, 0}}};
   int gold = 0, coal = 0, iron = 0, caves = 0;
   for (const auto& [seed, position] : chunks) {
     const auto blocks = Generate(seed, position);
@@ -82,7 +82,8 @@ TEST_F(TerrainTest, GeneratedColumnsFollowTheLayerRules) {
         int grass = 0;
         for (int y = 0; y < kChunkHeight; ++y) {
           const BlockId b = (*blocks)[BlockIndex(x, y, z)];
-          const std::string where = "seed " + std::to_string(seed) + " chunk " + ToString(position) + " " + ToString(Vec3i(x, y, z));
+          const std::string where =
+              "seed " + std::to_string(seed) + " chunk " + ToString(position) + " " + ToString(Vec3i(x, y, z));
           if (y == 0) {
             ASSERT_EQ(b, B::BEDROCK) << where;
           }
@@ -136,7 +137,8 @@ TEST_F(TerrainTest, ChunkBytesArePinned) {
     const auto first = Generate(p.seed, p.position);
     const auto second = Generate(p.seed, p.position);
     EXPECT_EQ(*first, *second) << "seed " << p.seed << " chunk " << p.position;
-    EXPECT_EQ(Fnv1a(*first), p.hash) << "seed " << p.seed << " chunk " << p.position << " hash 0x" << std::hex << Fnv1a(*first);
+    EXPECT_EQ(Fnv1a(*first), p.hash) << "seed " << p.seed << " chunk " << p.position << " hash 0x" << std::hex
+                                     << Fnv1a(*first);
   }
 }
 

@@ -23,14 +23,14 @@ struct DrawCall {
   glm::vec3 offset;  // world position of the mesh's origin
   bool packed;       // drawn from the packed form: quads [first, first + count)
   uint32_t first;
-  uint32_t count;    // packed: quads; full form: ignored, the whole mesh is drawn
+  uint32_t count;          // packed: quads; full form: ignored, the whole mesh is drawn
   bool beforeFog = false;  // packed: every fragment lies nearer than the fog's start
 };
 
 struct FrameParams {
   const Camera& camera;
   const RenderGlobals& globals;
-  std::span<const DrawCall> draws;  // packed draws first, each kind front to back
+  std::span<const DrawCall> draws;   // packed draws first, each kind front to back
   std::span<const glm::vec3> tints;  // the packed meshes' tint palette
   int width;
   int height;

@@ -79,9 +79,7 @@ struct Lanes {
   static I Hash(const HashTables& t, I i, I jk, std::index_sequence<L...>) {
     return I{(t.t[i[L] + t.jk[jk[L]]] & 15)...};
   }
-  static I Hash(const HashTables& t, I i, I j, I k) {
-    return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{});
-  }
+  static I Hash(const HashTables& t, I i, I j, I k) { return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{}); }
 
   static F Simplex(const HashTables& t, F x, F y, F z) {
     const F s = (x + y + z) * Splat(kLanesF3);
@@ -116,7 +114,8 @@ struct Lanes {
   }
 
   // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
-  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
+  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                     float* out) {
     const F xs = Splat(float(x) * scale);
     const F zs = Splat(float(z) * scale);
     size_t n = 0;

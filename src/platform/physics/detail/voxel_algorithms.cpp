@@ -25,9 +25,7 @@ struct CellRange {
 };
 
 // Cells whose interior overlaps [min, max] along one axis.
-CellRange Overlap(double min, double max) {
-  return {int(std::floor(min + kSkin)), int(std::floor(max - kSkin))};
-}
+CellRange Overlap(double min, double max) { return {int(std::floor(min + kSkin)), int(std::floor(max - kSkin))}; }
 
 CellRange ClampRows(CellRange r, VerticalBounds bounds) {
   return {std::max(r.lo, bounds.minY), std::min(r.hi, bounds.maxY - 1)};

@@ -135,9 +135,12 @@ async function hasRemoval(page) {
   });
 }
 
+// Each thumb keeps its own id, as on a real screen. A touchStart presses the listed points that
+// are not yet down; a touchEnd lifts exactly the listed ones (none listed: all), so one thumb
+// can be lifted while the other stays down.
 async function touch(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+    type, touchPoints: points.map(({ x, y, id }) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
 }
 
 const profile = mkdtempSync(join(tmpdir(), 'oak-chromium-'));
@@ -163,7 +166,7 @@ try {
   // world's change file.
   await openAndPlay(page, `${url}?seed=${kSeed}`);
   const cdp = await context.newCDPSession(page);
-  const stick = [190, 500], look = [1090, 610], remove = [880, 560];
+  const stick = { x: 190, y: 500, id: 0 }, look = { x: 1090, y: 610, id: 0 }, remove = { x: 880, y: 560, id: 1 };
   await touch(cdp, 'touchStart', [look]);
   await frames(page, 40);
   await touch(cdp, 'touchEnd', []);
@@ -185,7 +188,7 @@ try {
     await frames(page, 3);
     await touch(cdp, 'touchStart', [stick, remove]);
     await frames(page, 3);
-    await touch(cdp, 'touchEnd', [stick]);
+    await touch(cdp, 'touchEnd', [remove]);
   }
   await touch(cdp, 'touchEnd', []);
   await cdp.detach();

@@ -87,17 +87,23 @@ async function waitStored(page) {
   await page.waitForFunction(() => Module.oakSyncIdle(), null, { timeout: kWaitMs, polling: 50 });
 }
 
+// Waits for the page's first scene after log line `from` and passes the privacy panel when
+// that is the one shown (the game opens on it at every start).
+async function passPrivacyPanel(page, from) {
+  const first = await waitLog(page, 'Loading scene', from, kOpenMs);
+  if (logLines[first].includes('Agreement')) {
+    await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
+    await page.mouse.click(810, 570);
+  }
+}
+
 // Opens the page at `address`, passes the privacy panel when it is shown, presses Play in
 // the menu and waits for the end of start-up. Returns the seconds from opening to playing.
 async function openAndPlay(page, address) {
   const from = logLines.length;
   const opened = Date.now();
   await page.goto(address);
-  const first = await waitLog(page, 'Loading scene', from, kOpenMs);
-  if (logLines[first].includes('Agreement')) {
-    await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
-    await page.mouse.click(810, 570);
-  }
+  await passPrivacyPanel(page, from);
   const menu = await waitLog(page, 'Loading scene Menu', from);
   await waitPicture(page, 'menu', ['bright=600,430,80,30,3,100']);
   await page.mouse.click(640, 445);
@@ -197,7 +203,7 @@ try {
 
   const from = logLines.length;
   await page.reload();
-  await waitLog(page, 'Loading scene', from, kOpenMs);
+  await passPrivacyPanel(page, from);
   if (!(await hasRemoval(page))) throw new Error('after the reload the world holds no removal');
 
   // The page's answer to "is the network there" is the browser's.

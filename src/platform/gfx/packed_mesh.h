@@ -79,7 +79,7 @@ struct PrepackedMesh {
   bool done = false;  // Prepack has run on this mesh
   PackedMesh packed;
   TintPalette tints;
-  std::vector<uint32_t> firstUse;     // by local tint: the vertex that first had it
+  std::vector<uint32_t> firstUse;      // by local tint: the vertex that first had it
   std::optional<std::string> failure;  // why the mesh cannot be packed, as PackMesh says it
 };
 

@@ -54,14 +54,6 @@ Square& TheSquare() {
   return square;
 }
 
-gfx::MeshView ViewOf(const ChunkMesh& mesh) {
-  return {mesh.positions,
-          mesh.normals,
-          mesh.uv0,
-          {reinterpret_cast<const glm::u8vec4*>(mesh.colors.data()), mesh.colors.size()},
-          mesh.indices};
-}
-
 // The camera of the picture tests: above the spawn column, looking north and a little down.
 void PlaceSpawnCamera(gfx::Camera& camera) {
   camera.position = {8.0f, 96.0f, 8.0f};

@@ -63,15 +63,13 @@ void WorldBridge::InstallCellQuery() {
 void WorldBridge::SyncMeshes() {
   auto* renderer = engine().devices().renderer;
   if (!renderer) return;
+  // Builds made from now on pack their meshes only when the renderer will use that form.
+  world->chunkManager->packForGpu = renderer->packedMeshes();
   const ChunkManager& chunks = *world->chunkManager;
   for (const auto& [position, chunk] : chunks.chunkMap) {
     if (!chunk->active) continue;
     shown_.insert(position);
-    const ChunkMesh& mesh = chunk->mesh;
-    const auto* colors = reinterpret_cast<const glm::u8vec4*>(mesh.colors.data());
-    renderer->SetChunkMesh(
-        position, chunk->meshVersion,
-        gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()}, mesh.indices});
+    renderer->SetChunkMesh(position, chunk->meshVersion, ViewOf(chunk->mesh), &chunk->mesh.packed);
     // The renderer has its own copy now; a rebuild makes the next one.
     chunk->ReleaseMeshData();
   }

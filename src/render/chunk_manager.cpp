@@ -344,13 +344,14 @@ void ChunkManager::SubmitBuild(Vec2i position) {
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
-  pending.mesh = jobs->Submit(
-      [input = std::move(input), mapper = mapperCopy_, builders = &builders_](unsigned slot) {
-        std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
-        if (!builder) builder = std::make_shared<MeshBuilder>();
-        return builder->Build(input->Neighbourhood(), *mapper);
-      },
-      JobPriority::Urgent);
+  pending.mesh = jobs->Submit([input = std::move(input), mapper = mapperCopy_, builders = &builders_,
+                               pack = packForGpu](unsigned slot) {
+    std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
+    if (!builder) builder = std::make_shared<MeshBuilder>();
+    ChunkMesh mesh = builder->Build(input->Neighbourhood(), *mapper);
+    if (pack) PrepackForGpu(mesh);
+    return mesh;
+  }, JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
 }
 
@@ -358,6 +359,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   const auto it = builds_.find(chunk.position);
   if (it == builds_.end()) {
     chunk.Build(*chunkDataManager, *textureMapper_);
+    if (packForGpu) PrepackForGpu(chunk.mesh);
     return;
   }
   PendingBuild pending = std::move(it->second);
@@ -365,6 +367,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   if (pending.versions != CurrentVersions(chunk.position)) {
     pending.mesh.Cancel();
     chunk.Build(*chunkDataManager, *textureMapper_);
+    if (packForGpu) PrepackForGpu(chunk.mesh);
     return;
   }
   chunk.Place();

@@ -72,6 +72,9 @@ class ChunkManager : public Behaviour {
   // Main-thread seconds per frame for chunk work after start-up: a further pass starts
   // only while the passes so far, plus the last one's length again, stay within it.
   float chunkWorkBudget = 0.004f;
+  // Each build also packs its mesh for the GPU (on the worker that made it), so the main
+  // thread only uploads it; off where nothing draws the packed form.
+  bool packForGpu = true;
   static constexpr int kMaxPassesPerFrame = 8;
 
   std::unique_ptr<ChunkDataManager> chunkDataManager;

@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/texture_mapper.h"
+#include "platform/gfx/mesh_data.h"
+#include "platform/gfx/packed_mesh.h"
 
 namespace oak {
 
@@ -25,6 +27,9 @@ struct ChunkMesh {
   // False when the mesh names more than 65,536 vertices and must be drawn with 32-bit
   // indices; narrowing them would wrap and join unrelated faces.
   bool fitsInt16Indices = true;
+  // The GPU's compact form, when the mesh job made it (the renderer packs it otherwise);
+  // not part of what the mesh is.
+  gfx::PrepackedMesh packed;
 
   size_t vertexCount() const { return positions.size(); }
   bool empty() const { return positions.empty(); }
@@ -36,7 +41,18 @@ struct ChunkMesh {
     colors.clear();
     indices.clear();
     fitsInt16Indices = true;
+    packed.done = false;
+    packed.packed.vertices.clear();
   }
 };
+
+// The attributes as the graphics layer reads them; valid while the mesh is unchanged.
+inline gfx::MeshView ViewOf(const ChunkMesh& mesh) {
+  const auto* colors = reinterpret_cast<const glm::u8vec4*>(mesh.colors.data());
+  return gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()}, mesh.indices};
+}
+
+// Packs the mesh for the GPU into `mesh.packed`, so that the thread uploading it need not.
+inline void PrepackForGpu(ChunkMesh& mesh) { gfx::Prepack(ViewOf(mesh), mesh.packed); }
 
 }  // namespace oak

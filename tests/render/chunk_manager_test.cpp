@@ -53,6 +53,7 @@ class ChunkManagerTest : public ::testing::Test {
       manager->isInStartup = startup;
       manager->jobs = jobs;
       manager->changeStore = changeStore;
+      manager->packForGpu = packForGpu;
       manager->Initialize(distance, 8, &mapper, kSeed);
     });
     driver->LoadScene("Game");
@@ -61,6 +62,7 @@ class ChunkManagerTest : public ::testing::Test {
   std::set<Vec2i> Active() const { return {manager->activeChunks.begin(), manager->activeChunks.end()}; }
   // Where the world started by Start keeps its changes; none unless a test gives one.
   const ChunkChangeStore* changeStore = nullptr;
+  bool packForGpu = true;
   void Settle(int frames = 400) {
     // Streaming has settled when the queues stay empty for a few frames in a row.
     int quiet = 0;
@@ -275,6 +277,36 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
                              [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }))
           << dx << " " << dz;
     }
+  }
+}
+
+// Built inline or on a worker, a mesh comes packed exactly as the renderer would pack it
+// (into a palette of its own); switched off, it does not.
+TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {
+  for (const int workers : {0, 1, -1}) {
+    JobSystem jobs(unsigned(std::max(workers, 0)));
+    packForGpu = workers >= 0;
+    Start(2, true, {0.0f, 80.0f, 0.0f}, workers > 0 ? &jobs : nullptr);
+    ASSERT_TRUE(driver->StepUntil([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return manager->StartupFinished();
+    }, 20000)) << workers;
+    ASSERT_FALSE(manager->chunkMap.empty());
+    for (const auto& [position, chunk] : manager->chunkMap) {
+      const gfx::PrepackedMesh& packed = chunk->mesh.packed;
+      ASSERT_EQ(packed.done, packForGpu) << workers << " " << ToString(position);
+      if (!packForGpu) continue;
+      gfx::TintPalette palette;
+      gfx::PackedMesh expected;
+      ASSERT_EQ(gfx::PackMesh(ViewOf(chunk->mesh), palette, expected), std::nullopt);
+      EXPECT_EQ(packed.failure, std::nullopt);
+      EXPECT_EQ(packed.tints.tints(), palette.tints());
+      ASSERT_EQ(packed.packed.vertices.size(), expected.vertices.size());
+      EXPECT_TRUE(std::equal(expected.vertices.begin(), expected.vertices.end(), packed.packed.vertices.begin(),
+                             [](gfx::PackedVertex a, gfx::PackedVertex b) { return a.word0 == b.word0 && a.word1 == b.word1; }))
+          << workers << " " << ToString(position);
+    }
+    driver.reset();
   }
 }
 

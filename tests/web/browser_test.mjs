@@ -87,17 +87,23 @@ async function waitStored(page) {
   await page.waitForFunction(() => Module.oakSyncIdle(), null, { timeout: kWaitMs, polling: 50 });
 }
 
+// Waits for the page's first scene after log line `from` and passes the privacy panel when
+// that is the one shown (the game opens on it at every start).
+async function passPrivacyPanel(page, from) {
+  const first = await waitLog(page, 'Loading scene', from, kOpenMs);
+  if (logLines[first].includes('Agreement')) {
+    await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
+    await page.mouse.click(810, 570);
+  }
+}
+
 // Opens the page at `address`, passes the privacy panel when it is shown, presses Play in
 // the menu and waits for the end of start-up. Returns the seconds from opening to playing.
 async function openAndPlay(page, address) {
   const from = logLines.length;
   const opened = Date.now();
   await page.goto(address);
-  const first = await waitLog(page, 'Loading scene', from, kOpenMs);
-  if (logLines[first].includes('Agreement')) {
-    await waitPicture(page, 'agreement', ['bright=770,558,80,24,3,100']);
-    await page.mouse.click(810, 570);
-  }
+  await passPrivacyPanel(page, from);
   const menu = await waitLog(page, 'Loading scene Menu', from);
   await waitPicture(page, 'menu', ['bright=600,430,80,30,3,100']);
   await page.mouse.click(640, 445);
@@ -135,9 +141,12 @@ async function hasRemoval(page) {
   });
 }
 
+// Each thumb keeps its own id, as on a real screen. A touchStart presses the listed points that
+// are not yet down; a touchEnd lifts exactly the listed ones (none listed: all), so one thumb
+// can be lifted while the other stays down.
 async function touch(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+    type, touchPoints: points.map(({ x, y, id }) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
 }
 
 const profile = mkdtempSync(join(tmpdir(), 'oak-chromium-'));
@@ -163,7 +172,7 @@ try {
   // world's change file.
   await openAndPlay(page, `${url}?seed=${kSeed}`);
   const cdp = await context.newCDPSession(page);
-  const stick = [190, 500], look = [1090, 610], remove = [880, 560];
+  const stick = { x: 190, y: 500, id: 0 }, look = { x: 1090, y: 610, id: 0 }, remove = { x: 880, y: 560, id: 1 };
   await touch(cdp, 'touchStart', [look]);
   await frames(page, 40);
   await touch(cdp, 'touchEnd', []);
@@ -185,7 +194,7 @@ try {
     await frames(page, 3);
     await touch(cdp, 'touchStart', [stick, remove]);
     await frames(page, 3);
-    await touch(cdp, 'touchEnd', [stick]);
+    await touch(cdp, 'touchEnd', [remove]);
   }
   await touch(cdp, 'touchEnd', []);
   await cdp.detach();
@@ -194,7 +203,7 @@ try {
 
   const from = logLines.length;
   await page.reload();
-  await waitLog(page, 'Loading scene', from, kOpenMs);
+  await passPrivacyPanel(page, from);
   if (!(await hasRemoval(page))) throw new Error('after the reload the world holds no removal');
 
   // The page's answer to "is the network there" is the browser's.

@@ -54,8 +54,12 @@ std::optional<std::string> CheckFace(const MeshView& mesh, size_t face, int& dir
   return std::nullopt;
 }
 
+std::optional<std::string> TintFailure(size_t v) {
+  return fmt::format("vertex {} has a tint beyond the {} the palette holds", v, kMaxTints);
+}
+
 std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direction, TintPalette& palette,
-                                      PackedVertex& out) {
+                                      std::vector<uint32_t>* firstUse, PackedVertex& out) {
   const glm::vec3 p = mesh.positions[v];
   if (!IsWhole(p.x, 0, kMaxX) || !IsWhole(p.y, 0, kMaxY) || !IsWhole(p.z, 0, kMaxZ))
     return fmt::format("vertex {} at ({}, {}, {}) is not a block corner of the chunk", v, p.x, p.y, p.z);
@@ -65,7 +69,8 @@ std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direct
   const glm::u8vec4 color = mesh.colors[v];
   if (color.a > kMaxLight) return fmt::format("vertex {} has light {} above {}", v, int(color.a), kMaxLight);
   const std::optional<uint32_t> tint = palette.IndexOf(glm::u8vec3(color));
-  if (!tint) return fmt::format("vertex {} has a tint beyond the {} the palette holds", v, kMaxTints);
+  if (!tint) return TintFailure(v);
+  if (firstUse && *tint == firstUse->size()) firstUse->push_back(uint32_t(v));
   out.word0 = uint32_t(p.x) | uint32_t(p.z) << 5 | uint32_t(p.y) << 10 | uint32_t(direction) << 19 |
               uint32_t(color.a) << 22 | *tint << 26;
   out.word1 = uint32_t(uv.x) | uint32_t(uv.y) << 16;
@@ -83,7 +88,10 @@ std::optional<uint32_t> TintPalette::IndexOf(glm::u8vec3 rgb) {
   return uint32_t(tints_.size() - 1);
 }
 
-std::optional<std::string> PackMesh(const MeshView& mesh, TintPalette& palette, PackedMesh& out) {
+// Packs with `palette`; with `firstUse`, records for every tint the palette gains the vertex
+// that brought it.
+std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std::vector<uint32_t>* firstUse,
+                                PackedMesh& out) {
   const size_t n = mesh.vertexCount();
   if (n > kMaxPackedVertices) return fmt::format("{} vertices are more than 16-bit indices name", n);
   if (n % 4 != 0 || mesh.indices.size() != n / 4 * 6)
@@ -117,11 +125,47 @@ std::optional<std::string> PackMesh(const MeshView& mesh, TintPalette& palette, 
     const size_t to = 4 * size_t(next[directions[f]]++);
     for (size_t i = 0; i < 4; ++i) {
       const size_t v = 4 * f + i;
-      if (auto reason = PackVertex(mesh, v, directions[f], palette, out.vertices[to + i])) return reason;
+      if (auto reason = PackVertex(mesh, v, directions[f], palette, firstUse, out.vertices[to + i])) return reason;
       out.minY = std::min(out.minY, mesh.positions[v].y);
       out.maxY = std::max(out.maxY, mesh.positions[v].y);
     }
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> PackMesh(const MeshView& mesh, TintPalette& palette, PackedMesh& out) {
+  return Pack(mesh, palette, nullptr, out);
+}
+
+void Prepack(const MeshView& mesh, PrepackedMesh& out) {
+  out.done = true;
+  out.tints = TintPalette{};
+  out.firstUse.clear();
+  const size_t n = mesh.vertexCount();
+  if (mesh.normals.size() != n || mesh.uv0.size() != n || mesh.colors.size() != n) {
+    out.failure = "the mesh's attributes differ in length";
+    return;
+  }
+  out.failure = Pack(mesh, out.tints, &out.firstUse, out.packed);
+}
+
+std::optional<std::string> FinishPack(PrepackedMesh& prepacked, TintPalette& palette) {
+  // The local tints come in the order the packing met them, so adding them in that order
+  // fills the palette as packing the mesh straight into it would have; a tint that no
+  // longer fits is the first vertex that packing would have refused.
+  std::array<uint32_t, kMaxTints> to{};
+  bool same = true;
+  const std::vector<glm::u8vec3>& tints = prepacked.tints.tints();
+  for (size_t t = 0; t < tints.size(); ++t) {
+    const std::optional<uint32_t> index = palette.IndexOf(tints[t]);
+    if (!index) return TintFailure(prepacked.firstUse[t]);
+    to[t] = *index;
+    same = same && *index == t;
+  }
+  if (prepacked.failure) return prepacked.failure;
+  if (!same)
+    for (PackedVertex& vertex : prepacked.packed.vertices)
+      vertex.word0 = (vertex.word0 & 0x03FFFFFFu) | to[vertex.word0 >> 26] << 26;
   return std::nullopt;
 }
 

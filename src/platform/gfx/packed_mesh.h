@@ -58,6 +58,7 @@ class TintPalette {
   // The index of `rgb`, added when new; none when the palette is full.
   std::optional<uint32_t> IndexOf(glm::u8vec3 rgb);
   const std::vector<glm::vec3>& colors() const { return colors_; }  // bytes / 255
+  const std::vector<glm::u8vec3>& tints() const { return tints_; }
   size_t size() const { return tints_.size(); }
 
  private:
@@ -69,6 +70,26 @@ class TintPalette {
 // mesh cannot be packed exactly (the first offending face or vertex); `out` is then
 // unspecified. New tints of a mesh that fails may stay in the palette.
 std::optional<std::string> PackMesh(const MeshView& mesh, TintPalette& palette, PackedMesh& out);
+
+// A mesh packed away from the renderer's palette (on a worker, say): the tint bits index
+// the mesh's own tints in the order the packing first met them. FinishPack moves them into
+// the renderer's palette, so the palette and the vertices come out exactly as PackMesh
+// would have made them had it been given the mesh at that moment.
+struct PrepackedMesh {
+  bool done = false;  // Prepack has run on this mesh
+  PackedMesh packed;
+  TintPalette tints;
+  std::vector<uint32_t> firstUse;      // by local tint: the vertex that first had it
+  std::optional<std::string> failure;  // why the mesh cannot be packed, as PackMesh says it
+};
+
+// Packs `mesh` with tints of its own; never throws for a malformed mesh (it then records
+// a failure, and the renderer's validation reports it).
+void Prepack(const MeshView& mesh, PrepackedMesh& out);
+
+// Rewrites the tint bits to indices of `palette`, adding the tints it lacks. Returns none
+// when `prepacked.packed` is ready to upload, else the reason PackMesh would have given.
+std::optional<std::string> FinishPack(PrepackedMesh& prepacked, TintPalette& palette);
 
 // The vertex as the shader unpacks it, for tests and tools.
 struct UnpackedVertex {

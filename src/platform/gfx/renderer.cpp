@@ -84,15 +84,17 @@ void Renderer::DestroyTexture(TextureId texture) { backend_->DestroyTexture(text
 
 uintptr_t Renderer::NativeTextureHandle(TextureId texture) const { return backend_->NativeTexture(texture); }
 
-void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh) {
+void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh, PrepackedMesh* prepacked) {
   auto it = chunks_.find(chunk);
   if (it != chunks_.end() && it->second.version == version) return;
   ValidateMesh(mesh);
   std::optional<std::string> whyFull;
+  PrepackedMesh& pack = prepacked && prepacked->done ? *prepacked : packScratch_;
   if (!packedMeshes_) {
     whyFull = "the packed form is turned off";
   } else {
-    whyFull = PackMesh(mesh, tints_, packScratch_);
+    if (&pack == &packScratch_) Prepack(mesh, packScratch_);
+    whyFull = FinishPack(pack, tints_);
   }
   if (it == chunks_.end()) {
     it = chunks_.emplace(chunk, ChunkEntry{}).first;
@@ -103,10 +105,10 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh)
   entry.vertices = mesh.vertexCount();
   entry.indices = mesh.indices.size();
   if (!whyFull) {
-    backend_->UploadPackedMesh(entry.mesh, packScratch_);
+    backend_->UploadPackedMesh(entry.mesh, pack.packed);
     entry.packed = true;
-    entry.groups = packScratch_.groups;
-    entry.bounds = BoundsOf(chunk, packScratch_.minY, packScratch_.maxY);
+    entry.groups = pack.packed.groups;
+    entry.bounds = BoundsOf(chunk, pack.packed.minY, pack.packed.maxY);
     entry.vertexBytes = entry.vertices * sizeof(PackedVertex);
     entry.indexBytes = 0;
     Log::Debugf("Chunk {} packed: {} vertices of {} bytes", ToString(chunk), entry.vertices, sizeof(PackedVertex));

@@ -93,7 +93,10 @@ class Renderer {
   // vertex packs exactly, else in the full form (with a warning saying why). Nothing of
   // `mesh` is kept after the call. Throws std::invalid_argument (keeping the old mesh)
   // when the data is malformed.
-  void SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh);
+  // With `prepacked` (made by Prepack from this same mesh, elsewhere), only its tints are
+  // joined to the renderer's here and its vertices uploaded: the same result, without the
+  // packing on this thread.
+  void SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh, PrepackedMesh* prepacked = nullptr);
   std::optional<uint64_t> ChunkMeshVersion(Vec2i chunk) const;
   void RemoveChunkMesh(Vec2i chunk);
   void ClearChunkMeshes();
@@ -101,6 +104,7 @@ class Renderer {
   // Off: every mesh uploaded from now on keeps the full form and is drawn whole, and meshes
   // beyond the fog are drawn too, as before the packed form existed (to compare the two).
   void SetPackedMeshes(bool on) { packedMeshes_ = on; }
+  bool packedMeshes() const { return packedMeshes_; }
   MeshMemory meshMemory() const;
 
   // Runs after the sky and the meshes of every frame and picture that asks for it, with
@@ -148,7 +152,7 @@ class Renderer {
   FrameStats stats_;
   bool packedMeshes_ = true;
   TintPalette tints_;
-  PackedMesh packScratch_;  // reused between uploads
+  PrepackedMesh packScratch_;  // reused between uploads packed here
 };
 
 }  // namespace oak::gfx

@@ -2,6 +2,7 @@
 // keep a mesh in the full form, and what the renderer submits for each form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/log.h"
@@ -107,6 +108,54 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "more than 16-bit"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Packing away from the palette and joining the tints later must give the palette, the
+// bytes and the refusals of packing straight into it, mesh after mesh: tints met in another
+// order than the palette's, a mesh refused after some new tints, and a palette that fills
+// part way through a mesh.
+TEST(Prepack, FinishedIntoAPaletteEqualsPackingStraightIntoIt) {
+  std::vector<MeshBuffers> meshes;
+  meshes.push_back(Mixed());
+  MeshBuffers reversed = Mixed();
+  std::reverse(reversed.colors.begin(), reversed.colors.end());
+  for (auto& c : reversed.colors) c.b = uint8_t(c.b ^ 1);  // new tints, met before the known ones
+  meshes.push_back(reversed);
+  MeshBuffers spoiled = Mixed();
+  for (size_t v = 0; v < spoiled.colors.size(); ++v) spoiled.colors[v].g = uint8_t(v / 4);
+  spoiled.uv0[50].x = 0.5f;  // refused at vertex 50, after the tints of faces 0-11
+  meshes.push_back(spoiled);
+  MeshBuffers many = Mixed();
+  for (size_t v = 0; v < many.colors.size(); ++v) many.colors[v].r = uint8_t(v);
+  meshes.push_back(many);  // fills the palette part way through
+  meshes.push_back(Mixed());  // still packs: its tints are in the full palette
+
+  TintPalette straight, joined;
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    PackedMesh expected;
+    const std::optional<std::string> want = PackMesh(meshes[i].view(), straight, expected);
+    PrepackedMesh prepacked;
+    Prepack(meshes[i].view(), prepacked);
+    const std::optional<std::string> got = FinishPack(prepacked, joined);
+    EXPECT_EQ(got, want) << "mesh " << i;
+    EXPECT_EQ(joined.tints(), straight.tints()) << "mesh " << i;
+    if (want || got) continue;
+    const PackedMesh& packed = prepacked.packed;
+    ASSERT_EQ(packed.vertices.size(), expected.vertices.size()) << "mesh " << i;
+    for (size_t v = 0; v < expected.vertices.size(); ++v) {
+      EXPECT_EQ(packed.vertices[v].word0, expected.vertices[v].word0) << "mesh " << i << " vertex " << v;
+      EXPECT_EQ(packed.vertices[v].word1, expected.vertices[v].word1) << "mesh " << i << " vertex " << v;
+    }
+    for (int d = 0; d < kFaceDirectionCount; ++d) {
+      EXPECT_EQ(packed.groups[size_t(d)].firstQuad, expected.groups[size_t(d)].firstQuad);
+      EXPECT_EQ(packed.groups[size_t(d)].quadCount, expected.groups[size_t(d)].quadCount);
+      EXPECT_EQ(packed.groups[size_t(d)].minPlane, expected.groups[size_t(d)].minPlane);
+      EXPECT_EQ(packed.groups[size_t(d)].maxPlane, expected.groups[size_t(d)].maxPlane);
+    }
+    EXPECT_EQ(packed.minY, expected.minY);
+    EXPECT_EQ(packed.maxY, expected.maxY);
+  }
+  EXPECT_EQ(straight.size(), kMaxTints);
+}
 
 MeshBuffers OneBlock() {
   MeshBuffers m;

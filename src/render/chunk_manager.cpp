@@ -344,14 +344,15 @@ void ChunkManager::SubmitBuild(Vec2i position) {
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
-  pending.mesh = jobs->Submit([input = std::move(input), mapper = mapperCopy_, builders = &builders_,
-                               pack = packForGpu](unsigned slot) {
-    std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
-    if (!builder) builder = std::make_shared<MeshBuilder>();
-    ChunkMesh mesh = builder->Build(input->Neighbourhood(), *mapper);
-    if (pack) PrepackForGpu(mesh);
-    return mesh;
-  }, JobPriority::Urgent);
+  pending.mesh = jobs->Submit(
+      [input = std::move(input), mapper = mapperCopy_, builders = &builders_, pack = packForGpu](unsigned slot) {
+        std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
+        if (!builder) builder = std::make_shared<MeshBuilder>();
+        ChunkMesh mesh = builder->Build(input->Neighbourhood(), *mapper);
+        if (pack) PrepackForGpu(mesh);
+        return mesh;
+      },
+      JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
 }
 

@@ -287,10 +287,13 @@ TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {
     JobSystem jobs(unsigned(std::max(workers, 0)));
     packForGpu = workers >= 0;
     Start(2, true, {0.0f, 80.0f, 0.0f}, workers > 0 ? &jobs : nullptr);
-    ASSERT_TRUE(driver->StepUntil([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return manager->StartupFinished();
-    }, 20000)) << workers;
+    ASSERT_TRUE(driver->StepUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return manager->StartupFinished();
+        },
+        20000))
+        << workers;
     ASSERT_FALSE(manager->chunkMap.empty());
     for (const auto& [position, chunk] : manager->chunkMap) {
       const gfx::PrepackedMesh& packed = chunk->mesh.packed;
@@ -302,8 +305,9 @@ TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {
       EXPECT_EQ(packed.failure, std::nullopt);
       EXPECT_EQ(packed.tints.tints(), palette.tints());
       ASSERT_EQ(packed.packed.vertices.size(), expected.vertices.size());
-      EXPECT_TRUE(std::equal(expected.vertices.begin(), expected.vertices.end(), packed.packed.vertices.begin(),
-                             [](gfx::PackedVertex a, gfx::PackedVertex b) { return a.word0 == b.word0 && a.word1 == b.word1; }))
+      EXPECT_TRUE(
+          std::equal(expected.vertices.begin(), expected.vertices.end(), packed.packed.vertices.begin(),
+                     [](gfx::PackedVertex a, gfx::PackedVertex b) { return a.word0 == b.word0 && a.word1 == b.word1; }))
           << workers << " " << ToString(position);
     }
     driver.reset();

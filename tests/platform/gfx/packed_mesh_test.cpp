@@ -126,7 +126,7 @@ TEST(Prepack, FinishedIntoAPaletteEqualsPackingStraightIntoIt) {
   meshes.push_back(spoiled);
   MeshBuffers many = Mixed();
   for (size_t v = 0; v < many.colors.size(); ++v) many.colors[v].r = uint8_t(v);
-  meshes.push_back(many);  // fills the palette part way through
+  meshes.push_back(many);     // fills the palette part way through
   meshes.push_back(Mixed());  // still packs: its tints are in the full palette
 
   TintPalette straight, joined;

@@ -67,19 +67,35 @@ TEST(JobSystem, AnErrorReachesWhoeverTakesTheResult) {
   }
 }
 
+// Holds the pool's one worker in a job until Release, so that what is submitted meanwhile
+// stays queued.
+class BusyWorker {
+ public:
+  explicit BusyWorker(JobSystem& jobs) {
+    std::shared_future<void> gate = open_.get_future().share();
+    job_ = jobs.Submit([gate, this](unsigned) {
+      running_ = true;
+      gate.wait();
+      return 0u;
+    });
+    while (!running_) std::this_thread::yield();
+  }
+  unsigned Release() {
+    open_.set_value();
+    return job_.Take();
+  }
+
+ private:
+  std::promise<void> open_;
+  std::atomic<bool> running_{false};
+  JobHandle<unsigned> job_;
+};
+
 // One worker held by a gate job: what is queued behind it is either taken over by the
 // main thread or cancelled by dropping its handle, and a cancelled job never runs.
 TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   JobSystem jobs(1);
-  std::promise<void> open;
-  std::shared_future<void> gate = open.get_future().share();
-  std::atomic<bool> gateRunning{false};
-  auto blocker = jobs.Submit([gate, &gateRunning](unsigned) {
-    gateRunning = true;
-    gate.wait();
-    return 0;
-  });
-  while (!gateRunning) std::this_thread::yield();
+  BusyWorker busy(jobs);
 
   std::atomic<int> cancelledRuns{0};
   {
@@ -88,8 +104,7 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   auto takenOver = jobs.Submit([](unsigned slot) { return slot; });
   EXPECT_EQ(takenOver.Take(), 0u) << "run by the main thread while the worker is busy";
 
-  open.set_value();
-  EXPECT_EQ(blocker.Take(), 0);
+  EXPECT_EQ(busy.Release(), 0u);
   // The worker skips the cancelled job and goes on with what follows it.
   auto after = jobs.Submit([](unsigned slot) { return slot; });
   while (!after.ready()) std::this_thread::yield();
@@ -99,15 +114,7 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
 
 TEST(JobSystem, UrgentJobsStartBeforeNormalOnes) {
   JobSystem jobs(1);
-  std::promise<void> open;
-  std::shared_future<void> gate = open.get_future().share();
-  std::atomic<bool> gateRunning{false};
-  auto blocker = jobs.Submit([gate, &gateRunning](unsigned) {
-    gateRunning = true;
-    gate.wait();
-    return 0;
-  });
-  while (!gateRunning) std::this_thread::yield();
+  BusyWorker busy(jobs);
   std::mutex mutex;
   std::vector<int> order;
   const auto record = [&](int id) {
@@ -119,23 +126,14 @@ TEST(JobSystem, UrgentJobsStartBeforeNormalOnes) {
   };
   auto normal = jobs.Submit(record(1));
   auto urgent = jobs.Submit(record(2), JobPriority::Urgent);
-  open.set_value();
-  blocker.Take();
+  busy.Release();
   while (!normal.ready() || !urgent.ready()) std::this_thread::yield();
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 TEST(JobSystem, HelpRunsQueuedJobsOnTheCallingThread) {
   JobSystem jobs(1);
-  std::promise<void> open;
-  std::shared_future<void> gate = open.get_future().share();
-  std::atomic<bool> gateRunning{false};
-  auto blocker = jobs.Submit([gate, &gateRunning](unsigned) {
-    gateRunning = true;
-    gate.wait();
-    return 0u;
-  });
-  while (!gateRunning) std::this_thread::yield();
+  BusyWorker busy(jobs);
   std::vector<JobHandle<unsigned>> queued;
   for (int i = 0; i < 3; ++i) queued.push_back(jobs.Submit([](unsigned slot) { return slot; }));
   jobs.Help([] { return false; });
@@ -143,8 +141,7 @@ TEST(JobSystem, HelpRunsQueuedJobsOnTheCallingThread) {
     EXPECT_TRUE(job.ready());
     EXPECT_EQ(job.Take(), 0u);
   }
-  open.set_value();
-  blocker.Take();
+  busy.Release();
 }
 
 // The worker count follows the CPUs this process may use, not the machine's.

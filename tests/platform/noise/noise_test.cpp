@@ -116,7 +116,6 @@ TEST_F(NoiseTest, NoiseIsContinuousWhereTheLatticeIndexWraps) {
 // everywhere: negative and wrapping lattice indices, ties between the offsets (integer inputs
 // at scale 1 and 0.5 put x0, y0 and z0 on equal values), and counts that do not fill the
 // last group of lanes, on every path this processor has.
-constexpr NoisePath kPaths[] = {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8};
 
 TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
   std::vector<int32_t> ys;
@@ -134,7 +133,7 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
     const SeededNoise noise(seed);
     for (float scale : scales) {
       for (const auto& c : columns) {
-        for (NoisePath path : kPaths) {
+        for (NoisePath path : kNoisePaths) {
           if (!NoisePathAvailable(path)) continue;
           for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(9), size_t(15)}) {
             SampleNoise3DColumn(noise, c[0], c[1], ys.data(), count, scale, out.data(), path);

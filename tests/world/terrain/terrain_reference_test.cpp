@@ -64,7 +64,7 @@ TEST_F(TerrainReferenceTest, RandomChunksMatchTheCellByCellRules) {
   for (const RandomChunk& chunk : RandomChunks(24)) {
     const SeededNoise noise(chunk.seed);
     test::ReferenceTerrain(noise, chunk.position, *expected);
-    for (NoisePath path : {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8}) {
+    for (NoisePath path : kNoisePaths) {
       if (!NoisePathAvailable(path)) continue;
       GenerateTerrain(chunk.position, *actual, noise, path);
       ExpectSameBlocks(*expected, *actual, Describe(chunk) + ", " + NoisePathName(path));

@@ -81,7 +81,9 @@ struct Lanes {
   }
   static I Hash(const HashTables& t, I i, I j, I k) { return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{}); }
 
-  static F Simplex(const HashTables& t, F x, F y, F z) {
+  // Inlined into both calls of Column: as a call, its vector arguments and the many live
+  // vectors across it cost stores and reloads on every group (measured: about 7 % of a column).
+  __attribute__((always_inline)) static F Simplex(const HashTables& t, F x, F y, F z) {
     const F s = (x + y + z) * Splat(kLanesF3);
     const I i = Floor(x + s);
     const I j = Floor(y + s);

@@ -228,15 +228,15 @@ inline float Corners3(const Simplex3Cell& cell, const CornerGradients& g) {
 //     in [kSample3DMin, kSample3DMax], the float values of 0.5 -+ 0.5 * kNoise3DBound.
 float Simplex3(const uint8_t* t, float x, float y, float z) {
   const Simplex3Cell cell = Skew3(x, y, z);
-  return Corners3(cell, Gradients3(cell, [t](int i, int j, int k) {
-                    return t[(i & 255) + t[(j & 255) + t[k & 255]]] & 15;
-                  }));
+  return Corners3(cell,
+                  Gradients3(cell, [t](int i, int j, int k) { return t[(i & 255) + t[(j & 255) + t[k & 255]]] & 15; }));
 }
 
 // One sample after another up the column, each exactly Simplex3, with the corner gradients
-// looked up again only when the cell or the corner order differs from the previous sample's.
-// Up a column at the terrain's scales that is one sample in several, and the dependent table
-// reads are what bound the lane paths.
+// looked up again only when the cell or the corner order differs from the previous sample's:
+// up a column, one sample in three at scale 0.1 and one in eighteen at 0.01. Each sample still
+// does its own skew and corner work four lanes wide, so where the lanes run in hardware they
+// are faster; this path is for processors without them and for comparison.
 void ColumnCornerCache(const uint8_t* t, const uint8_t* jk, int32_t x, int32_t z, const int32_t* ys, size_t count,
                        float scale, float* out) {
   const float xs = float(x) * scale, zs = float(z) * scale;
@@ -249,7 +249,8 @@ void ColumnCornerCache(const uint8_t* t, const uint8_t* jk, int32_t x, int32_t z
     if (next != key) {
       key = next;
       // T[j + T[k]] read from the pair table: the same bytes.
-      g = Gradients3(cell, [t, jk](int i, int j, int k) { return t[(i & 255) + jk[(j & 255) * 256 + (k & 255)]] & 15; });
+      g = Gradients3(cell,
+                     [t, jk](int i, int j, int k) { return t[(i & 255) + jk[(j & 255) * 256 + (k & 255)]] & 15; });
     }
     out[n] = 0.5f * Corners3(cell, g) + 0.5f;
   }

@@ -81,8 +81,8 @@ struct Lanes {
   }
   static I Hash(const HashTables& t, I i, I j, I k) { return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{}); }
 
-  // Inlined into both calls of Column: as a call, its vector arguments and the many live
-  // vectors across it cost stores and reloads on every group (measured: about 7 % of a column).
+  // Inlined into both calls of Column: as a call, its vector arguments and the vectors live
+  // across it go through the stack on every group (a few per cent of a column sample).
   __attribute__((always_inline)) static F Simplex(const HashTables& t, F x, F y, F z) {
     const F s = (x + y + z) * Splat(kLanesF3);
     const I i = Floor(x + s);

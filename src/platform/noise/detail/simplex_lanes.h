@@ -80,6 +80,20 @@ struct Lanes {
     return I{(t.t[i[L] + t.jk[jk[L]]] & 15)...};
   }
   static I Hash(const HashTables& t, I i, I j, I k) { return Hash(t, i, (j << 8) | k, std::make_index_sequence<N>{}); }
+  // One lattice point's hash, its indices not yet reduced.
+  static int32_t Hash(const HashTables& t, int32_t i, int32_t j, int32_t k) {
+    return t.t[(i & 255) + t.jk[(j & 255) * 256 + (k & 255)]] & 15;
+  }
+
+  // Whether every lane holds lane 0's value.
+  static bool AllLanesEqual(I v) {
+    const I d = v ^ SplatInt(v[0]);
+    uint64_t words[N / 2];
+    std::memcpy(words, &d, sizeof d);
+    uint64_t any = 0;
+    for (uint64_t w : words) any |= w;
+    return any == 0;
+  }
 
   // Inlined into both calls of Column: as a call, its vector arguments and the vectors live
   // across it go through the stack on every group (a few per cent of a column sample).
@@ -106,12 +120,29 @@ struct Lanes {
     const F y3 = y0 - Splat(1.0f) + Splat(kLanesThreeG3);
     const F z3 = z0 - Splat(1.0f) + Splat(kLanesThreeG3);
     const I m = SplatInt(255);
-    // A set mask is -1, so subtracting it steps the lattice index by one.
-    const F n0 = Corner(x0, y0, z0, Hash(t, i & m, j & m, k & m));
-    const F n1 = Corner(x1, y1, z1, Hash(t, (i - i1) & m, (j - j1) & m, (k - k1) & m));
-    const F n2 = Corner(x2, y2, z2, Hash(t, (i - i2) & m, (j - j2) & m, (k - k2) & m));
     const I one = SplatInt(1);
-    const F n3 = Corner(x3, y3, z3, Hash(t, (i + one) & m, (j + one) & m, (k + one) & m));
+    // The four hashes depend only on the reduced cell and the corner order. Neighbouring
+    // samples of a column often share both (a group of eight does in a quarter of the groups
+    // at scale 0.04 and in three of four at 0.01), and then lane 0's four hashes serve every
+    // lane: the same bytes with a quarter or an eighth of the table reads.
+    const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
+    I h0, h1, h2, h3;
+    if (AllLanesEqual(key)) {
+      h0 = SplatInt(Hash(t, i[0], j[0], k[0]));
+      h1 = SplatInt(Hash(t, i[0] - i1[0], j[0] - j1[0], k[0] - k1[0]));
+      h2 = SplatInt(Hash(t, i[0] - i2[0], j[0] - j2[0], k[0] - k2[0]));
+      h3 = SplatInt(Hash(t, i[0] + 1, j[0] + 1, k[0] + 1));
+    } else {
+      // A set mask is -1, so subtracting it steps the lattice index by one.
+      h0 = Hash(t, i & m, j & m, k & m);
+      h1 = Hash(t, (i - i1) & m, (j - j1) & m, (k - k1) & m);
+      h2 = Hash(t, (i - i2) & m, (j - j2) & m, (k - k2) & m);
+      h3 = Hash(t, (i + one) & m, (j + one) & m, (k + one) & m);
+    }
+    const F n0 = Corner(x0, y0, z0, h0);
+    const F n1 = Corner(x1, y1, z1, h1);
+    const F n2 = Corner(x2, y2, z2, h2);
+    const F n3 = Corner(x3, y3, z3, h3);
     return Splat(32.0f) * (n0 + n1 + n2 + n3);
   }
 

@@ -49,13 +49,9 @@ void BM_GenerateTerrain(benchmark::State& state, NamedChunk chunk, NoisePath pat
 BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_scalar, kSurface, NoisePath::kScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_lanes4, kSurface, NoisePath::kLanes4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_lanes8, kSurface, NoisePath::kLanes8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateTerrain, surface_corner_cache, kSurface, NoisePath::kCornerCache)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_scalar, kCaves, NoisePath::kScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes4, kCaves, NoisePath::kLanes4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_lanes8, kCaves, NoisePath::kLanes8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateTerrain, caves_corner_cache, kCaves, NoisePath::kCornerCache)
-    ->Unit(benchmark::kMillisecond);
 
 // The whole LoadTerrain of a chunk data object (allocation, terrain, structure plan, no saved
 // changes), as the chunk data manager runs it.
@@ -113,7 +109,6 @@ void BM_SampleNoise3DColumn(benchmark::State& state, NoisePath path) {
 BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, scalar, NoisePath::kScalar);
 BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, lanes4, NoisePath::kLanes4);
 BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, lanes8, NoisePath::kLanes8);
-BENCHMARK_CAPTURE(BM_SampleNoise3DColumn, corner_cache, NoisePath::kCornerCache);
 
 }  // namespace
 }  // namespace oak

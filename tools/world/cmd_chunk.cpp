@@ -425,7 +425,7 @@ void RunBench(const BenchArgs& args) {
   for (size_t p = 0; p < paths.size(); ++p) {
     const Spread t = SpreadOf(terrainMs[p]);
     std::printf(
-        "  %-12s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
+        "  %-8s terrain median %.3f ms/chunk (quartiles %.3f to %.3f), %.1f ns per 3-D sample in terrain, column sample %.1f ns\n",
         NoisePathName(paths[p]), t.median, t.low, t.high, t.median * 1e6 / samplesPerChunk,
         ColumnSampleNanoseconds(noise, paths[p]));
   }

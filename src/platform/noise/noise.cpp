@@ -141,68 +141,9 @@ const CornerOrder kCornerOrders[8] = {
 };
 // clang-format on
 
-// The sample point's simplex: the skewed cell (i, j, k), the offset (x0, y0, z0) from its
-// origin and the corner order. The corner hashes depend on nothing else, so a column walk
-// reuses them while consecutive samples share the cell and order.
-struct Simplex3Cell {
-  int i, j, k;
-  int order;  // index into kCornerOrders
-  float x0, y0, z0;
-};
-
-inline Simplex3Cell Skew3(float x, float y, float z) {
-  const float s = (x + y + z) * kF3;
-  const int i = FloorToInt(x + s);
-  const int j = FloorToInt(y + s);
-  const int k = FloorToInt(z + s);
-  const float u = float(i + j + k) * kG3;
-  const float x0 = x - (float(i) - u);
-  const float y0 = y - (float(j) - u);
-  const float z0 = z - (float(k) - u);
-  return {i, j, k, (x0 >= y0) * 4 + (y0 >= z0) * 2 + (x0 >= z0), x0, y0, z0};
-}
-
-// The corner hashes depend on the cell only through i, j and k reduced to [0, 255], so this
-// key names them exactly.
-inline uint32_t CornerKey(const Simplex3Cell& c) {
-  return ((uint32_t(c.i & 255) << 16 | uint32_t(c.j & 255) << 8 | uint32_t(c.k & 255)) << 3) | uint32_t(c.order);
-}
-
-// The four corners' gradient multipliers, one corner per lane.
-struct CornerGradients {
-  Float4 gx, gy, gz;
-};
-
-// hash(i, j, k) gives T[i + T[j + T[k]]] & 15 with each index reduced to [0, 255].
-template <typename Hash>
-inline CornerGradients Gradients3(const Simplex3Cell& c, Hash hash) {
-  const CornerOrder& o = kCornerOrders[c.order];
-  const int h0 = hash(c.i, c.j, c.k);
-  const int h1 = hash(c.i + o.i1, c.j + o.j1, c.k + o.k1);
-  const int h2 = hash(c.i + o.i2, c.j + o.j2, c.k + o.k2);
-  const int h3 = hash(c.i + 1, c.j + 1, c.k + 1);
-  return {Float4{kGradients3X[h0], kGradients3X[h1], kGradients3X[h2], kGradients3X[h3]},
-          Float4{kGradients3Y[h0], kGradients3Y[h1], kGradients3Y[h2], kGradients3Y[h3]},
-          Float4{kGradients3Z[h0], kGradients3Z[h1], kGradients3Z[h2], kGradients3Z[h3]}};
-}
-
 // The four corners of the simplex go through the falloff and gradient side by side, one per
 // lane; the corner sum then runs in the usual order.
-inline float Corners3(const Simplex3Cell& cell, const CornerGradients& g) {
-  const CornerOrder& o = kCornerOrders[cell.order];
-  // Corner n is offset by its lattice step and by n * G3: x_n = (x0 - i_n) + n * G3.
-  const Float4 unskew = {0.0f, kG3, kTwoG3, kThreeG3};
-  const Float4 xs = (Splat(cell.x0) - o.dx) + unskew;
-  const Float4 ys = (Splat(cell.y0) - o.dy) + unskew;
-  const Float4 zs = (Splat(cell.z0) - o.dz) + unskew;
-  Float4 c = Splat(0.6f) - xs * xs - ys * ys - zs * zs;
-  // A corner out of reach gives a signed zero instead of being skipped; no sum changes by it.
-  c = Float4(Int4(c) & (c >= Splat(0.0f)));
-  c *= c;
-  const Float4 n = c * c * (g.gx * xs + g.gy * ys + g.gz * zs);
-  return 32.0f * (n[0] + n[1] + n[2] + n[3]);
-}
-
+//
 // Range. Terrain skips samples whose rule cannot hold given the values this function can
 // return, so that range is proved here from the construction, not measured.
 //  1. The result is 32 * sum_n c_n^4 * (g_n . d_n) over the four corners, where d_n is the
@@ -227,33 +168,33 @@ inline float Corners3(const Simplex3Cell& cell, const CornerGradients& g) {
 //  5. 0.5 * N3 is exact and adding 0.5 rounds monotonically, so every SampleNoise3D value is
 //     in [kSample3DMin, kSample3DMax], the float values of 0.5 -+ 0.5 * kNoise3DBound.
 float Simplex3(const uint8_t* t, float x, float y, float z) {
-  const Simplex3Cell cell = Skew3(x, y, z);
-  return Corners3(cell,
-                  Gradients3(cell, [t](int i, int j, int k) { return t[(i & 255) + t[(j & 255) + t[k & 255]]] & 15; }));
-}
-
-// One sample after another up the column, each exactly Simplex3, with the corner gradients
-// looked up again only when the cell or the corner order differs from the previous sample's:
-// up a column, one sample in three at scale 0.1 and one in eighteen at 0.01. Each sample still
-// does its own skew and corner work four lanes wide, so where the lanes run in hardware they
-// are faster; this path is for processors without them and for comparison.
-void ColumnCornerCache(const uint8_t* t, const uint8_t* jk, int32_t x, int32_t z, const int32_t* ys, size_t count,
-                       float scale, float* out) {
-  const float xs = float(x) * scale, zs = float(z) * scale;
-  // No key has bits above 26, so the first sample always looks its gradients up.
-  uint32_t key = ~0u;
-  CornerGradients g{};
-  for (size_t n = 0; n < count; ++n) {
-    const Simplex3Cell cell = Skew3(xs, float(ys[n]) * scale, zs);
-    const uint32_t next = CornerKey(cell);
-    if (next != key) {
-      key = next;
-      // T[j + T[k]] read from the pair table: the same bytes.
-      g = Gradients3(cell,
-                     [t, jk](int i, int j, int k) { return t[(i & 255) + jk[(j & 255) * 256 + (k & 255)]] & 15; });
-    }
-    out[n] = 0.5f * Corners3(cell, g) + 0.5f;
-  }
+  const float s = (x + y + z) * kF3;
+  const int i = FloorToInt(x + s);
+  const int j = FloorToInt(y + s);
+  const int k = FloorToInt(z + s);
+  const float u = float(i + j + k) * kG3;
+  const float x0 = x - (float(i) - u);
+  const float y0 = y - (float(j) - u);
+  const float z0 = z - (float(k) - u);
+  const CornerOrder& o = kCornerOrders[(x0 >= y0) * 4 + (y0 >= z0) * 2 + (x0 >= z0)];
+  // Corner n is offset by its lattice step and by n * G3: x_n = (x0 - i_n) + n * G3.
+  const Float4 unskew = {0.0f, kG3, kTwoG3, kThreeG3};
+  const Float4 xs = (Splat(x0) - o.dx) + unskew;
+  const Float4 ys = (Splat(y0) - o.dy) + unskew;
+  const Float4 zs = (Splat(z0) - o.dz) + unskew;
+  Float4 c = Splat(0.6f) - xs * xs - ys * ys - zs * zs;
+  // A corner out of reach gives a signed zero instead of being skipped; no sum changes by it.
+  c = Float4(Int4(c) & (c >= Splat(0.0f)));
+  c *= c;
+  const int h0 = t[(i & 255) + t[(j & 255) + t[k & 255]]] & 15;
+  const int h1 = t[((i + o.i1) & 255) + t[((j + o.j1) & 255) + t[(k + o.k1) & 255]]] & 15;
+  const int h2 = t[((i + o.i2) & 255) + t[((j + o.j2) & 255) + t[(k + o.k2) & 255]]] & 15;
+  const int h3 = t[((i + 1) & 255) + t[((j + 1) & 255) + t[(k + 1) & 255]]] & 15;
+  const Float4 gx = {kGradients3X[h0], kGradients3X[h1], kGradients3X[h2], kGradients3X[h3]};
+  const Float4 gy = {kGradients3Y[h0], kGradients3Y[h1], kGradients3Y[h2], kGradients3Y[h3]};
+  const Float4 gz = {kGradients3Z[h0], kGradients3Z[h1], kGradients3Z[h2], kGradients3Z[h3]};
+  const Float4 n = c * c * (gx * xs + gy * ys + gz * zs);
+  return 32.0f * (n[0] + n[1] + n[2] + n[3]);
 }
 
 }  // namespace
@@ -310,7 +251,6 @@ const char* NoisePathName(NoisePath path) {
     case NoisePath::kScalar: return "scalar";
     case NoisePath::kLanes4: return "4 lanes";
     case NoisePath::kLanes8: return "8 lanes";
-    case NoisePath::kCornerCache: return "corner cache";
   }
   return "?";
 }
@@ -323,7 +263,6 @@ void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const i
       for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(noise, x, ys[n], z, scale);
       return;
     case NoisePath::kLanes4: noise_detail::Lanes<4>::Column(t, x, z, ys, count, scale, out); return;
-    case NoisePath::kCornerCache: ColumnCornerCache(t.t, t.jk, x, z, ys, count, scale, out); return;
     case NoisePath::kLanes8:
 #if defined(__x86_64__)
       if (kWidestPath == NoisePath::kLanes8) {

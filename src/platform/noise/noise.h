@@ -46,14 +46,9 @@ enum class NoisePath {
   kScalar,  // one SampleNoise3D call per sample: the reference
   kLanes4,  // four samples at a time (SSE2 on x86-64, NEON on ARM64)
   kLanes8,  // eight at a time; x86-64 processors with AVX2 only
-  // One sample at a time, its four corners side by side, the corner hashes reused while
-  // consecutive samples stay in one simplex: the fewest table reads, on every processor, but
-  // more float work per sample than the lanes, so slower where lanes run in hardware.
-  kCornerCache,
 };
-inline constexpr NoisePath kNoisePaths[] = {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8,
-                                            NoisePath::kCornerCache};
-// The widest lane path this processor runs, chosen once at start-up; terrain takes it.
+inline constexpr NoisePath kNoisePaths[] = {NoisePath::kScalar, NoisePath::kLanes4, NoisePath::kLanes8};
+// The widest path this processor runs, chosen once at start-up.
 NoisePath WidestNoisePath();
 bool NoisePathAvailable(NoisePath path);
 const char* NoisePathName(NoisePath path);

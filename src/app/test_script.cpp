@@ -92,6 +92,8 @@ void TestScript::Parse(const std::filesystem::path& script) {
       ok = bool(words >> file) && (journal_ = std::fopen(file.c_str(), "a")) != nullptr;
     } else if (command == "fly") {
       ok = bool(words >> flySpeed_ >> turnFrame_);
+    } else if (command == "sample-every") {
+      ok = bool(words >> sampleEvery_) && sampleEvery_ >= 60 && sampleEvery_ % 60 == 0;
     } else if (command == "pool-check") {
       poolCheck_ = true;
     } else if (command == "report") {
@@ -209,31 +211,33 @@ void TestScript::SampleMemory() {
   const int64_t rss = ResidentKb();
   peakRssKb_ = std::max(peakRssKb_, rss);
   if (framesAfterStartup_ <= kFramesPerMinute) rssAtOneMinuteKb_ = std::max(rssAtOneMinuteKb_, rss);
-  if (framesAfterStartup_ % kFramesPerMinute >= 60) return;
+  if (framesAfterStartup_ % sampleEvery_ >= 60) return;
   const auto sample = [this](const char* name, int64_t value) {
-    auto row = std::find_if(byMinute_.begin(), byMinute_.end(), [name](const auto& r) { return r.first == name; });
-    if (row == byMinute_.end()) row = byMinute_.insert(byMinute_.end(), {name, {}});
+    auto row = std::find_if(samples_.begin(), samples_.end(), [name](const auto& r) { return r.first == name; });
+    if (row == samples_.end()) row = samples_.insert(samples_.end(), {name, {}});
     row->second.push_back(value);
   };
-  sample("rss_by_minute_kb", rss);
+  sample("rss_kb", rss);
   const HeapKb heap = HeapNow();
-  sample("heap_used_by_minute_kb", heap.used);
-  sample("heap_free_by_minute_kb", heap.free);
+  sample("heap_used_kb", heap.used);
+  sample("heap_free_kb", heap.free);
   const ChunkManager* manager = ActiveChunkManager();
   if (!manager) return;
   int64_t meshBytes = 0;
   for (const auto& chunk : manager->chunks()) meshBytes += MeshBytes(chunk->mesh);
-  sample("chunk_mesh_cpu_kb_by_minute", meshBytes / 1024);
+  sample("chunk_mesh_cpu_kb", meshBytes / 1024);
   if (const ChunkDataManager* data = manager->chunkDataManager.get()) {
-    sample("chunk_data_by_minute", int64_t(data->data.size()));
-    sample("light_arrays_by_minute", std::count_if(data->data.begin(), data->data.end(),
+    sample("chunk_data", int64_t(data->data.size()));
+    sample("light_arrays", std::count_if(data->data.begin(), data->data.end(),
                                                    [](const auto& entry) { return entry.second->light != nullptr; }));
-    sample("terrain_pending_by_minute", int64_t(data->PendingTerrainCount()));
+    sample("terrain_pending", int64_t(data->PendingTerrainCount()));
   }
   if (const gfx::Renderer* renderer = World::activeWorld->scene().engine().devices().renderer) {
     const gfx::MeshMemory memory = renderer->meshMemory();
-    sample("gpu_meshes_by_minute", int64_t(memory.chunks));
-    sample("gpu_mesh_kb_by_minute", int64_t(memory.vertexBytes + memory.indexBytes) / 1024);
+    sample("gpu_meshes", int64_t(memory.chunks));
+    sample("gpu_mesh_kb", int64_t(memory.vertexBytes + memory.indexBytes) / 1024);
+    sample("gpu_mesh_objects", int64_t(memory.meshObjects));
+    sample("gpu_mesh_objects_made", renderer->stats().meshObjectsMade);
   }
 }
 
@@ -244,8 +248,9 @@ void TestScript::Finish() {
   out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded " << chunksLoaded_
       << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_ << "\nedits_accepted "
       << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb " << rssAtOneMinuteKb_
-      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\n";
-  for (const auto& [name, values] : byMinute_) {
+      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\nsample_every_frames "
+      << sampleEvery_ << "\n";
+  for (const auto& [name, values] : samples_) {
     out << name;
     for (const int64_t value : values) out << ' ' << value;
     out << "\n";

@@ -229,7 +229,7 @@ void TestScript::SampleMemory() {
   if (const ChunkDataManager* data = manager->chunkDataManager.get()) {
     sample("chunk_data", int64_t(data->data.size()));
     sample("light_arrays", std::count_if(data->data.begin(), data->data.end(),
-                                                   [](const auto& entry) { return entry.second->light != nullptr; }));
+                                         [](const auto& entry) { return entry.second->light != nullptr; }));
     sample("terrain_pending", int64_t(data->PendingTerrainCount()));
   }
   if (const gfx::Renderer* renderer = World::activeWorld->scene().engine().devices().renderer) {

@@ -17,9 +17,11 @@
 #include "blocks/block_types.h"
 #include "core/game_manager.h"
 #include "core/world.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/renderer.h"
 #include "render/chunk_manager.h"
 
 namespace oak {
@@ -90,6 +92,8 @@ void TestScript::Parse(const std::filesystem::path& script) {
       ok = bool(words >> file) && (journal_ = std::fopen(file.c_str(), "a")) != nullptr;
     } else if (command == "fly") {
       ok = bool(words >> flySpeed_ >> turnFrame_);
+    } else if (command == "sample-every") {
+      ok = bool(words >> sampleEvery_) && sampleEvery_ >= 60 && sampleEvery_ % 60 == 0;
     } else if (command == "pool-check") {
       poolCheck_ = true;
     } else if (command == "report") {
@@ -193,15 +197,47 @@ void TestScript::CountChunks() {
   if (manager.chunkDataManager) chunkDataMax_ = std::max(chunkDataMax_, manager.chunkDataManager->data.size());
 }
 
+namespace {
+// What a chunk object still holds of built meshes (the bridge frees them once uploaded).
+int64_t MeshBytes(const ChunkMesh& mesh) {
+  return int64_t(mesh.positions.capacity() * sizeof(glm::vec3) + mesh.normals.capacity() * sizeof(glm::vec3) +
+                 mesh.uv0.capacity() * sizeof(glm::vec2) + mesh.colors.capacity() * sizeof(Rgba8) +
+                 mesh.indices.capacity() * sizeof(uint32_t) +
+                 mesh.packed.packed.vertices.capacity() * sizeof(gfx::PackedVertex));
+}
+}  // namespace
+
 void TestScript::SampleMemory() {
   const int64_t rss = ResidentKb();
   peakRssKb_ = std::max(peakRssKb_, rss);
   if (framesAfterStartup_ <= kFramesPerMinute) rssAtOneMinuteKb_ = std::max(rssAtOneMinuteKb_, rss);
-  if (framesAfterStartup_ % kFramesPerMinute < 60) {
-    rssByMinuteKb_.push_back(rss);
-    const HeapKb heap = HeapNow();
-    heapUsedByMinuteKb_.push_back(heap.used);
-    heapFreeByMinuteKb_.push_back(heap.free);
+  if (framesAfterStartup_ % sampleEvery_ >= 60) return;
+  const auto sample = [this](const char* name, int64_t value) {
+    auto row = std::find_if(samples_.begin(), samples_.end(), [name](const auto& r) { return r.first == name; });
+    if (row == samples_.end()) row = samples_.insert(samples_.end(), {name, {}});
+    row->second.push_back(value);
+  };
+  sample("rss_kb", rss);
+  const HeapKb heap = HeapNow();
+  sample("heap_used_kb", heap.used);
+  sample("heap_free_kb", heap.free);
+  const ChunkManager* manager = ActiveChunkManager();
+  if (!manager) return;
+  int64_t meshBytes = 0;
+  for (const auto& chunk : manager->chunks()) meshBytes += MeshBytes(chunk->mesh);
+  sample("chunk_mesh_cpu_kb", meshBytes / 1024);
+  if (const ChunkDataManager* data = manager->chunkDataManager.get()) {
+    sample("chunk_data", int64_t(data->data.size()));
+    sample("light_arrays", std::count_if(data->data.begin(), data->data.end(),
+                                         [](const auto& entry) { return entry.second->light != nullptr; }));
+    sample("terrain_pending", int64_t(data->PendingTerrainCount()));
+  }
+  if (const gfx::Renderer* renderer = World::activeWorld->scene().engine().devices().renderer) {
+    const gfx::MeshMemory memory = renderer->meshMemory();
+    sample("gpu_meshes", int64_t(memory.chunks));
+    sample("gpu_mesh_kb", int64_t(memory.vertexBytes + memory.indexBytes) / 1024);
+    sample("gpu_mesh_objects", int64_t(memory.meshObjects));
+    sample("gpu_mesh_objects_made", renderer->stats().meshObjectsMade);
   }
 }
 
@@ -212,15 +248,13 @@ void TestScript::Finish() {
   out << "frames " << frames_ << "\nframes_after_startup " << framesAfterStartup_ << "\nchunks_loaded " << chunksLoaded_
       << "\nchunks_unloaded " << chunksUnloaded_ << "\npool_violations " << poolViolations_ << "\nedits_accepted "
       << editsAccepted_ << "\nedits_refused " << editsRefused_ << "\nrss_first_minute_kb " << rssAtOneMinuteKb_
-      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\n";
-  const auto row = [&out](const char* name, const std::vector<int64_t>& values) {
+      << "\npeak_rss_kb " << peakRssKb_ << "\nchunk_data_max " << chunkDataMax_ << "\nsample_every_frames "
+      << sampleEvery_ << "\n";
+  for (const auto& [name, values] : samples_) {
     out << name;
     for (const int64_t value : values) out << ' ' << value;
     out << "\n";
-  };
-  row("rss_by_minute_kb", rssByMinuteKb_);
-  row("heap_used_by_minute_kb", heapUsedByMinuteKb_);
-  row("heap_free_by_minute_kb", heapFreeByMinuteKb_);
+  }
   const HeapKb heap = HeapNow();
   out << "rss_at_end_kb " << ResidentKb() << "\nheap_used_at_end_kb " << heap.used << "\nheap_free_at_end_kb "
       << heap.free << "\n";

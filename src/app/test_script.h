@@ -8,13 +8,19 @@
 //                         frame time) from the end of start-up; back along -x from TURN_FRAME;
 //                         the scene's "Player" is switched off so it does not move the camera
 //   pool-check            test every frame that each pooled chunk object is idle or built
-//   report FILE           written at the end: frames, chunk counts, memory, edits
+//   sample-every FRAMES   memory rows of the report take a sample every FRAMES frames after
+//                         start-up (a multiple of 60; default 3600, a minute of 1/60 s frames)
+//   report FILE           written at the end: frames, chunk counts, edits, and memory rows
+//                         (resident, the C heap, and what the owners that hold most of it
+//                         hold), one value a sample
 // Nothing here is reachable without the variable, and a run without it is unchanged.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -63,9 +69,10 @@ class TestScript {
   int64_t rssAtOneMinuteKb_ = 0;
   int64_t peakRssKb_ = 0;
   size_t chunkDataMax_ = 0;
-  std::vector<int64_t> rssByMinuteKb_;
-  std::vector<int64_t> heapUsedByMinuteKb_;
-  std::vector<int64_t> heapFreeByMinuteKb_;
+  // Sampled every sampleEvery_ frames, each a row of the report under its name: resident
+  // memory, the heap, and what the big owners hold at that moment.
+  int64_t sampleEvery_ = 3600;
+  std::vector<std::pair<std::string, std::vector<int64_t>>> samples_;
   std::unordered_set<Vec2i> built_;
 };
 

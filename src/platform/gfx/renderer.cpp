@@ -70,9 +70,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(
   globals_.floats["_FogDistance"] = kDefaultFogDistance;
 }
 
-Renderer::~Renderer() {
-  for (const auto& [chunk, entry] : chunks_) backend_->DestroyMesh(entry.mesh);
-}
+Renderer::~Renderer() { ClearChunkMeshes(); }
 
 bool Renderer::isNull() const { return backend_->isNull(); }
 
@@ -98,7 +96,7 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh,
   }
   if (it == chunks_.end()) {
     it = chunks_.emplace(chunk, ChunkEntry{}).first;
-    it->second.mesh = backend_->CreateMesh();
+    it->second.mesh = TakeMeshObject();
   }
   ChunkEntry& entry = it->second;
   entry.version = version;
@@ -130,8 +128,19 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh,
   ++stats_.meshUploads;
 }
 
+uint32_t Renderer::TakeMeshObject() {
+  if (spareMeshes_.empty()) {
+    ++stats_.meshObjectsMade;
+    return backend_->CreateMesh();
+  }
+  const uint32_t mesh = spareMeshes_.back();
+  spareMeshes_.pop_back();
+  return mesh;
+}
+
 MeshMemory Renderer::meshMemory() const {
   MeshMemory memory;
+  memory.meshObjects = chunks_.size() + spareMeshes_.size();
   for (const auto& [chunk, entry] : chunks_) {
     ++memory.chunks;
     memory.packedChunks += entry.packed ? 1 : 0;
@@ -151,13 +160,15 @@ std::optional<uint64_t> Renderer::ChunkMeshVersion(Vec2i chunk) const {
 void Renderer::RemoveChunkMesh(Vec2i chunk) {
   const auto it = chunks_.find(chunk);
   if (it == chunks_.end()) return;
-  backend_->DestroyMesh(it->second.mesh);
+  spareMeshes_.push_back(it->second.mesh);
   chunks_.erase(it);
 }
 
 void Renderer::ClearChunkMeshes() {
   for (const auto& [chunk, entry] : chunks_) backend_->DestroyMesh(entry.mesh);
+  for (const uint32_t mesh : spareMeshes_) backend_->DestroyMesh(mesh);
   chunks_.clear();
+  spareMeshes_.clear();
 }
 
 Renderer::FogRange Renderer::FogRangeOf() const {

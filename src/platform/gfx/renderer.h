@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -43,6 +44,7 @@ struct FrameStats {
   int64_t drawCalls = 0;           // chunk mesh draws of that frame
   int64_t trianglesSubmitted = 0;  // handed to the GPU in those draws
   int64_t meshUploads = 0;         // since the renderer was made
+  int64_t meshObjectsMade = 0;     // backend meshes (GPU buffers) made since then
 };
 
 // What the chunk meshes held now take on the GPU. The packed meshes' shared index buffer
@@ -53,6 +55,9 @@ struct MeshMemory {
   size_t vertices = 0;
   size_t vertexBytes = 0;
   size_t indexBytes = 0;  // the full-form meshes' own index buffers
+  // Backend meshes held: one per chunk above and the spare ones of removed chunks, kept
+  // for the next chunks, so the count stays at the most chunks ever held at once.
+  size_t meshObjects = 0;
 
   double bytesPerVertex() const { return vertices ? double(vertexBytes) / double(vertices) : 0.0; }
   double bytesPerChunk() const { return chunks ? double(vertexBytes + indexBytes) / double(chunks) : 0.0; }
@@ -98,7 +103,11 @@ class Renderer {
   // packing on this thread.
   void SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh, PrepackedMesh* prepacked = nullptr);
   std::optional<uint64_t> ChunkMeshVersion(Vec2i chunk) const;
+  // The chunk's GPU mesh is kept as a spare for the next chunk that needs one: streaming
+  // replaces chunks all the time, and buffers made and deleted for each of them leave
+  // drivers with memory they may never hand back.
   void RemoveChunkMesh(Vec2i chunk);
+  // Frees every GPU mesh, the spares too (a world ends).
   void ClearChunkMeshes();
   size_t ChunkMeshCount() const { return chunks_.size(); }
   // Off: every mesh uploaded from now on keeps the full form and is drawn whole, and meshes
@@ -143,11 +152,13 @@ class Renderer {
   FogRange FogRangeOf() const;
   void CollectVisible(const Camera& camera, DrawList& list);
   void AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list);
+  uint32_t TakeMeshObject();
 
   std::unique_ptr<RenderBackend> backend_;
   Camera camera_;
   RenderGlobals globals_;
   std::unordered_map<Vec2i, ChunkEntry> chunks_;
+  std::vector<uint32_t> spareMeshes_;  // backend meshes of removed chunks
   std::function<void(int, int)> overlay_;
   FrameStats stats_;
   bool packedMeshes_ = true;

@@ -97,6 +97,36 @@ TEST_F(GlRenderTest, BlockFacesShowTheirAtlasCellLitAndTinted) {
   EXPECT_EQ(renderer_->stats().meshesDrawn, 1);
 }
 
+// A chunk's GPU mesh goes on to serve another chunk with less data: the new picture shows
+// only the new data, in both vertex forms.
+TEST_F(GlRenderTest, AReusedMeshShowsOnlyItsNewChunk) {
+  for (const bool packed : {true, false}) {
+    SCOPED_TRACE(packed ? "packed" : "full form");
+    renderer_->ClearChunkMeshes();
+    renderer_->SetPackedMeshes(packed);
+    const int64_t before = renderer_->stats().meshObjectsMade;
+    testing::MeshBuffers row, one;
+    for (int x = 5; x <= 9; x += 2) row.AddBlock({x, 64, 7}, {1, 0}, {255, 255, 255, 15});
+    one.AddBlock({7, 64, 7}, {1, 0}, {255, 255, 255, 15});
+    renderer_->SetChunkMesh({0, 0}, 1, row.view());
+    renderer_->RenderToImage(32, 18);
+    renderer_->RemoveChunkMesh({0, 0});
+    renderer_->SetChunkMesh({0, 1}, 1, one.view());
+    Camera& camera = renderer_->camera();
+    camera.position = {7.5f, 64.5f, 18.0f};  // the same view of the block, one chunk further on
+    camera.rotation = RotationFromEuler({0, 0, 0});
+    camera.fieldOfView = 60.0f;
+    const Image image = renderer_->RenderToImage(320, 180);
+    const glm::u8vec4 stone = image.Get(160, 90);
+    EXPECT_NEAR(stone.r, stone.g, 4);
+    EXPECT_LT(stone.r, 160);
+    ExpectColor(image, 98, 90, Bytes(kHorizon), 12, "no block left of the old chunk");
+    ExpectColor(image, 222, 90, Bytes(kHorizon), 12, "nor right of it");
+    EXPECT_EQ(renderer_->meshMemory().meshObjects, 1u);
+    EXPECT_EQ(renderer_->stats().meshObjectsMade, before + 1);
+  }
+}
+
 TEST_F(GlRenderTest, BackFacesAreCulledAndCameraInsideSeesSky) {
   testing::MeshBuffers mesh;
   mesh.AddBlock({0, 64, 0}, {1, 0}, {255, 255, 255, 15});

@@ -1,6 +1,9 @@
 // The renderer's bookkeeping, on the null backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/gfx/detail/buffer_storage.h"
 #include "platform/gfx/renderer.h"
 #include "test_meshes.h"
 
@@ -32,6 +35,40 @@ TEST(Renderer, UploadsOnlyWhenTheVersionChanges) {
   // A chunk built again after unloading uploads even with its old version number.
   renderer->SetChunkMesh({0, 0}, 2, block.view());
   EXPECT_EQ(renderer->stats().meshUploads, 4);
+}
+
+// Streaming replaces chunks all the time; the GPU meshes of removed chunks serve the next
+// ones, so as many exist as chunks were ever held at once, however far the journey goes.
+TEST(Renderer, GpuMeshesOfRemovedChunksServeTheNextOnes) {
+  auto renderer = Renderer::CreateNull();
+  const MeshBuffers block = OneBlock();
+  for (int x = 0; x < 8; ++x) renderer->SetChunkMesh({x, 0}, 1, block.view());
+  // A frame's new chunks come before the old ones are dropped, as in the world bridge.
+  for (int x = 8; x < 200; ++x) {
+    renderer->SetChunkMesh({x, 0}, 1, block.view());
+    renderer->RemoveChunkMesh({x - 8, 0});
+  }
+  EXPECT_EQ(renderer->stats().meshObjectsMade, 9);
+  EXPECT_EQ(renderer->meshMemory().meshObjects, 9u);
+  EXPECT_EQ(renderer->ChunkMeshCount(), 8u);
+  renderer->ClearChunkMeshes();
+  EXPECT_EQ(renderer->meshMemory().meshObjects, 0u);
+  renderer->SetChunkMesh({0, 0}, 1, block.view());
+  EXPECT_EQ(renderer->stats().meshObjectsMade, 10) << "a cleared renderer keeps no spare";
+}
+
+// Reused buffers get storage for their new data: never less, at most a quarter more
+// (past the smallest step), and the same size for data of about the same size, which
+// drivers recycle.
+TEST(Renderer, BufferStorageFitsTheDataWithinAQuarter) {
+  EXPECT_EQ(BufferStorageFor(0), 0u);
+  for (size_t bytes = 1; bytes < (size_t(1) << 26); bytes = bytes * 3 / 2 + 7) {
+    const size_t storage = BufferStorageFor(bytes);
+    EXPECT_GE(storage, bytes);
+    EXPECT_LE(storage, std::max(kMinBufferStorage, bytes + bytes / 4)) << bytes;
+    EXPECT_EQ(BufferStorageFor(storage), storage) << "a size of storage is its own step";
+  }
+  EXPECT_EQ(BufferStorageFor(200'000), BufferStorageFor(210'000));
 }
 
 TEST(Renderer, MalformedMeshIsRefusedAndTheOldOneKept) {

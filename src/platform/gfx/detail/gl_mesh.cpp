@@ -1,16 +1,15 @@
 #include "platform/gfx/detail/gl_mesh.h"
 
+#include "platform/gfx/detail/buffer_storage.h"
+
 namespace oak::gfx {
 
-namespace {
-// Grows the bound buffer when the data does not fit, else overwrites its start.
-void Fill(GLenum target, size_t& capacity, size_t bytes) {
-  if (bytes > capacity) {
-    capacity = bytes;
-    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
-  }
+void SpecifyBuffer(GLenum target, size_t bytes) {
+  // Orphaning: the old storage stays with whatever frame in flight still reads it, and the
+  // driver hands the buffer a fresh block (of the same size when the step is the same,
+  // which its caches recycle), so the upload never waits for the GPU.
+  glBufferData(target, GLsizeiptr(BufferStorageFor(bytes)), nullptr, GL_DYNAMIC_DRAW);
 }
-}  // namespace
 
 GlMesh::GlMesh() {
   glGenVertexArrays(1, &vao_);
@@ -30,7 +29,7 @@ void GlMesh::Upload(const MeshView& data, std::vector<uint16_t>& scratch) {
   const size_t normalOffset = posBytes, uvOffset = 2 * posBytes, colorOffset = uvOffset + uvBytes;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  Fill(GL_ARRAY_BUFFER, vertexCapacity_, colorOffset + colorBytes);
+  SpecifyBuffer(GL_ARRAY_BUFFER, colorOffset + colorBytes);
   if (n > 0) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(posBytes), data.positions.data());
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalOffset), GLsizeiptr(posBytes), data.normals.data());
@@ -57,7 +56,7 @@ void GlMesh::Upload(const MeshView& data, std::vector<uint16_t>& scratch) {
     indexBytes = scratch.size() * 2;
     indexType_ = GL_UNSIGNED_SHORT;
   }
-  Fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indexBytes);
+  SpecifyBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBytes);
   if (indexBytes > 0) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexBytes), indices);
   indexCount_ = GLsizei(data.indices.size());
   glBindVertexArray(0);

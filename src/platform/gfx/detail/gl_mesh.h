@@ -1,7 +1,7 @@
 #pragma once
 // One mesh on the GPU: a vertex array with the attributes in separate blocks of one
 // buffer (positions, normals, uv0, colours) and an index buffer of 16 or 32 bits.
-// Buffers are reused when new data fits in them.
+// Every upload gives the buffers fresh storage sized for the data (SpecifyBuffer).
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +14,9 @@ namespace oak::gfx {
 
 // Attribute locations the block shader declares.
 enum GlAttribute : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv0 = 2, kAttrColor = 3 };
+
+// Gives the bound buffer new storage for `bytes` (BufferStorageFor), with no contents.
+void SpecifyBuffer(GLenum target, size_t bytes);
 
 class GlMesh {
  public:
@@ -28,7 +31,6 @@ class GlMesh {
 
  private:
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-  size_t vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
   GLsizei indexCount_ = 0;
   GLenum indexType_ = GL_UNSIGNED_SHORT;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/gfx/detail/gl_mesh.h"
+
 namespace oak::gfx {
 
 GlPackedMesh::GlPackedMesh(GLuint quadIndices) {
@@ -23,10 +25,7 @@ GlPackedMesh::~GlPackedMesh() {
 void GlPackedMesh::Upload(std::span<const PackedVertex> vertices) {
   const size_t bytes = vertices.size_bytes();
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  if (bytes > capacity_) {
-    capacity_ = bytes;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
-  }
+  SpecifyBuffer(GL_ARRAY_BUFFER, bytes);
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One packed mesh on the GPU: a vertex array reading two unsigned 32-bit words a vertex
 // from its own buffer, with the backend's shared quad index buffer as its indices. The
-// buffer is reused when new data fits in it.
+// buffer gets fresh storage sized for the data at every upload.
 
 #include <cstdint>
 #include <span>
@@ -28,7 +28,6 @@ class GlPackedMesh {
 
  private:
   GLuint vao_ = 0, vertexBuffer_ = 0;
-  size_t capacity_ = 0;  // bytes
 };
 
 // Fills the bound element buffer with the quad pattern for kMaxPackedQuads quads.

@@ -47,9 +47,10 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L logic
 
-# The suites that run work on worker threads (the job system, terrain and meshes, sound decoding, the chunk
-# manager, the game core with the inline and threaded sessions) under ThreadSanitizer.
-TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|GameCore|ThreadsAgree|ChunkLight|Workers/ClipPreload)
+# The suites that run work on worker threads (the job system, terrain and meshes, the chunk manager, the
+# inline and threaded game sessions, sound decoded for the audio manager and the OpenAL device) under
+# ThreadSanitizer.
+TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|ThreadsAgree|ChunkLight|Workers/ClipPreload|AudioManagerTest.WithWorkers|WaveDeviceTest.ClipsDecodedOnWorkers)
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DOAK_TSAN=ON -DOAK_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)

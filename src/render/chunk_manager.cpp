@@ -163,7 +163,9 @@ void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
             lengths < 1e-15f ? 0.0f
                              : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
         inRange = d < 16.0f * float(renderDistance);
-        visible = near || (inRange && angle < kAheadAngle);
+        // Near counts only within range: with a radius under 48 blocks a near position out
+        // of range would be built, dropped by the next cycle and built again, every cycle.
+        visible = inRange && (near || angle < kAheadAngle);
       }
       if (inRange) {
         lists.inRangePoints.push_back(p);

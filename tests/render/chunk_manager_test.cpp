@@ -314,6 +314,34 @@ TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {
   }
 }
 
+// Distance 2 streams a radius of 32 blocks, less than the 48 that count as near. A camera
+// held still in chunk (1, 1) (where the first cycles, from the origin, queued the wrong
+// square) must end up with exactly the positions in range built, and then build nothing
+// more: no position is loaded only to be dropped by the next cycle.
+TEST_F(ChunkManagerTest, AtDistanceTwoStreamingSettlesOnThePositionsInRange) {
+  const glm::vec3 camera{20.25f, 80.0f, 18.5f};
+  std::set<Vec2i> inRange;
+  for (int x = -1; x <= 2; ++x)
+    for (int z = -1; z <= 2; ++z)
+      if (glm::length(glm::vec2(16.0f * float(x) - camera.x, 16.0f * float(z) - camera.z)) < 32.0f)
+        inRange.insert({x, z});
+  ASSERT_TRUE(inRange.contains({1, 1}));
+  for (const bool startup : {true, false}) {
+    SCOPED_TRACE(startup);
+    Start(2, startup, camera);
+    Settle();
+    EXPECT_FALSE(manager->isInStartup);
+    EXPECT_EQ(Active(), inRange);
+    std::vector<uint64_t> versions;
+    for (const auto& chunk : manager->chunks()) versions.push_back(chunk->meshVersion);
+    const std::vector<Vec2i> active = manager->activeChunks;
+    driver->Step(30);
+    EXPECT_EQ(manager->activeChunks, active);
+    for (size_t i = 0; i < versions.size(); ++i) EXPECT_EQ(manager->chunks()[i]->meshVersion, versions[i]) << i;
+    driver.reset();
+  }
+}
+
 TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild) {
   Start(4, false);
   Settle();

@@ -106,6 +106,8 @@ ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
     } else {
       ++terrainCounts_.adoptedWaiting;
       const auto start = std::chrono::steady_clock::now();
+      // While a worker makes it, this thread makes what else is queued rather than wait.
+      jobs_->Help([&job] { return job.ready(); });
       std::unique_ptr<BlockArray> blocks = job.Take();
       terrainCounts_.waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       chunk->LoadTerrain(std::move(blocks));

@@ -36,6 +36,38 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
+// The counts since `w0` and `t0` were taken.
+std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts& w0,
+                      const ChunkDataManager::TerrainCounts& t0) {
+  ChunkManager::WorkCounts w = chunks.workCounts();
+  ChunkDataManager::TerrainCounts t = chunks.chunkDataManager->terrainCounts();
+  w.frames -= w0.frames, w.passes -= w0.passes, w.built -= w0.built, w.rebuilt -= w0.rebuilt;
+  w.meshJobs -= w0.meshJobs, w.meshesAdopted -= w0.meshesAdopted, w.meshesStale -= w0.meshesStale;
+  w.meshesBuiltHere -= w0.meshesBuiltHere, w.meshesTakenOver -= w0.meshesTakenOver,
+      w.passesWaitingMesh -= w0.passesWaitingMesh;
+  w.framesOverBudget -= w0.framesOverBudget, w.framesAtPassLimit -= w0.framesAtPassLimit;
+  w.terrainSkips -= w0.terrainSkips, w.framesEmptyQueue -= w0.framesEmptyQueue;
+  w.alreadyBuilt -= w0.alreadyBuilt, w.queuedFrames -= w0.queuedFrames;
+  w.meshWaitSeconds -= w0.meshWaitSeconds;
+  t.requested -= t0.requested, t.adoptedFinished -= t0.adoptedFinished, t.adoptedWaiting -= t0.adoptedWaiting;
+  t.generatedInline -= t0.generatedInline, t.dropped -= t0.dropped, t.waitSeconds -= t0.waitSeconds;
+  std::string out = fmt::format(
+      "chunk work: {} frames, {} passes, {} built, {} rebuilt; frames ending at the budget {}, at the pass limit {}, "
+      "with an empty load queue {}; passes waiting for a mesh {}; positions passed over for terrain {}; queued "
+      "positions found built already {}; frames in the load queue per built position {:.2f}\n",
+      w.frames, w.passes, w.built, w.rebuilt, w.framesOverBudget, w.framesAtPassLimit, w.framesEmptyQueue,
+      w.passesWaitingMesh, w.terrainSkips, w.alreadyBuilt, w.built ? double(w.queuedFrames) / double(w.built) : 0.0);
+  out += fmt::format(
+      "meshes: {} jobs, {} adopted ({} of them unfinished, made or finished here), {} stale and built again, {} built "
+      "without a job; {:.3f} s spent on unfinished ones\n",
+      w.meshJobs, w.meshesAdopted, w.meshesTakenOver, w.meshesStale, w.meshesBuiltHere, w.meshWaitSeconds);
+  out += fmt::format(
+      "terrain: {} requested, {} adopted finished, {} waited for, {} made without a request, {} dropped; waited "
+      "{:.3f} s\n",
+      t.requested, t.adoptedFinished, t.adoptedWaiting, t.generatedInline, t.dropped, t.waitSeconds);
+  return out;
+}
+
 }  // namespace
 
 double FlightBenchmark::BuiltShare(const ChunkManager& chunks) {
@@ -68,6 +100,9 @@ bool FlightBenchmark::AfterFrame(double frameSeconds, glm::vec3& camera, const C
   if (!startupSeen_) {
     startupSeen_ = true;
     figures_.startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sceneStart_).count();
+    figures_.startupWorkLines = WorkLines(*chunks, {}, {});
+    startupWork_ = chunks->workCounts();
+    startupTerrain_ = chunks->chunkDataManager->terrainCounts();
     return true;
   }
   const int64_t flightFrames = int64_t(std::llround(double(seconds_) / kFrameSeconds));
@@ -85,6 +120,7 @@ bool FlightBenchmark::AfterFrame(double frameSeconds, glm::vec3& camera, const C
   std::tie(figures_.residentKiB, figures_.peakResidentKiB) = ResidentMemory();
   figures_.builtChunks = chunks->activeChunks.size();
   figures_.chunkData = chunks->chunkDataManager->GetChunksInMemoryCount();
+  figures_.workLines = WorkLines(*chunks, startupWork_, startupTerrain_);
   return false;
 }
 
@@ -103,6 +139,8 @@ std::string FlightBenchmark::Report(unsigned workers) const {
                                      : fmt::format("after the stop, not all built within {:.0f} s\n", kSettleLimit);
   out += fmt::format("resident memory {} KiB (peak {} KiB), {} chunks built, {} chunk data\n", figures_.residentKiB,
                      figures_.peakResidentKiB, figures_.builtChunks, figures_.chunkData);
+  out += "in start-up, " + figures_.startupWorkLines;
+  out += "after start-up, " + figures_.workLines;
   return out;
 }
 

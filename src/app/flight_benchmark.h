@@ -11,9 +11,9 @@
 
 #include <glm/vec3.hpp>
 
-namespace oak {
+#include "render/chunk_manager.h"
 
-class ChunkManager;
+namespace oak {
 
 struct FlightFigures {
   std::vector<double> frameMs;         // main-thread time of every flight frame
@@ -24,6 +24,9 @@ struct FlightFigures {
   int64_t peakResidentKiB = 0;
   size_t builtChunks = 0;
   int32_t chunkData = 0;
+  // What the chunk work came to in start-up and after it, from the chunk manager's counts.
+  std::string startupWorkLines;
+  std::string workLines;
 };
 
 class FlightBenchmark {
@@ -50,6 +53,8 @@ class FlightBenchmark {
   std::chrono::steady_clock::time_point sceneStart_ = std::chrono::steady_clock::now();
   bool startupSeen_ = false;
   FlightFigures figures_;
+  ChunkManager::WorkCounts startupWork_;
+  ChunkDataManager::TerrainCounts startupTerrain_;
 };
 
 }  // namespace oak

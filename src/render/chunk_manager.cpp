@@ -206,7 +206,10 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
   while (!lists.copyOfLoad.empty() && loadQueue.size() != size_t(maximumLoadQueueSize)) {
     const Vec2i p = lists.copyOfLoad.front();
     lists.copyOfLoad.pop_front();
-    if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) loadQueue.push_back(p);
+    if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) {
+      loadQueue.push_back(p);
+      queuedAt_[p] = workCounts_.frames;
+    }
   }
   RequestTerrainAhead(ordered);
 }
@@ -249,6 +252,8 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
   cameraPosition = cameraPosition_;
   cameraForward = cameraForward_;
   size_t queued = 0;
+  ++workCounts_.frames;
+  if (loadQueue.empty()) ++workCounts_.framesEmptyQueue;
   if (isInStartup) {
     for (int pass = 0; pass < kStartupPasses; ++pass) {
       if (!RunPass(queued)) break;
@@ -256,17 +261,22 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
   } else {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    frameStart_ = start;
     Clock::duration last{};
-    for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
+    int pass = 0;
+    for (; pass < kMaxPassesPerFrame; ++pass) {
       const Clock::time_point begin = Clock::now();
-      if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile() ||
-                       std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget))
+      if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile())) break;
+      if (pass > 0 && std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget) {
+        ++workCounts_.framesOverBudget;
         break;
+      }
       passBuilt_ = false;
       const bool ok = RunPass(queued);
       last = Clock::now() - begin;
       if (!ok) break;
     }
+    if (pass == kMaxPassesPerFrame) ++workCounts_.framesAtPassLimit;
   }
   shouldRenderWaitForUpdate = false;
   debugText += fmt::format(" / Chunks (Q:{0} R:{1} A:{2} M:{3})", queued, modifiedRebuildQueue.size(),
@@ -277,6 +287,7 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
 // frames go on streaming.
 bool ChunkManager::RunPass(size_t& queued) {
   queued = loadQueue.size();
+  ++workCounts_.passes;
   try {
     if (!modifiedRebuildQueue.empty()) {
       RebuildNext();
@@ -298,6 +309,7 @@ void ChunkManager::RebuildNext() {
   if (!ReadyToBuild(p)) return;
   modifiedRebuildQueue.pop_front();
   passBuilt_ = true;
+  ++workCounts_.rebuilt;
   // A failed rebuild leaves the chunk active with an empty mesh until its next change.
   if (const auto it = chunkMap.find(p); it != chunkMap.end()) {
     BuildChunk(*it->second);
@@ -315,14 +327,23 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
   SubmitBuild(position);
   const auto it = builds_.find(position);
   // Without a job (its data cannot be copied) the build here reports why.
-  return it == builds_.end() || it->second.mesh.ready();
+  return it == builds_.end() || it->second.mesh.ready() || CanTakeOverMesh();
+}
+
+// Two cores give the game one worker, which falls behind when flying fast while this
+// thread sleeps out most of its frame: a mesh not made yet is made here (or finished
+// waiting for the worker) when the frame's budget has room for it.
+bool ChunkManager::CanTakeOverMesh() const {
+  const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+  return elapsed + meshTakeOverSeconds_ <= chunkWorkBudget;
 }
 
 bool ChunkManager::ExtraPassWorthwhile() const {
   if (!jobs || jobs->workerCount() == 0) return false;
-  const auto meshReady = [this](Vec2i p) {
+  const bool takeOver = CanTakeOverMesh();
+  const auto meshReady = [this, takeOver](Vec2i p) {
     const auto it = builds_.find(p);
-    return it != builds_.end() && it->second.mesh.ready();
+    return it != builds_.end() && (takeOver || it->second.mesh.ready());
   };
   if (!modifiedRebuildQueue.empty())
     return !chunkMap.contains(modifiedRebuildQueue.front()) || meshReady(modifiedRebuildQueue.front());
@@ -346,6 +367,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
+  ++workCounts_.meshJobs;
   pending.mesh = jobs->Submit(
       [input = std::move(input), mapper = mapperCopy_, builders = &builders_, pack = packForGpu](unsigned slot) {
         std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
@@ -361,6 +383,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
 void ChunkManager::BuildChunk(Chunk& chunk) {
   const auto it = builds_.find(chunk.position);
   if (it == builds_.end()) {
+    ++workCounts_.meshesBuiltHere;
     chunk.Build(*chunkDataManager, *textureMapper_);
     if (packForGpu) PrepackForGpu(chunk.mesh);
     return;
@@ -369,13 +392,29 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   builds_.erase(it);
   if (pending.versions != CurrentVersions(chunk.position)) {
     pending.mesh.Cancel();
+    ++workCounts_.meshesStale;
     chunk.Build(*chunkDataManager, *textureMapper_);
     if (packForGpu) PrepackForGpu(chunk.mesh);
     return;
   }
   chunk.Place();
-  // In start-up, while the mesh is still being made, this thread works through the queue.
-  if (!pending.mesh.ready()) jobs->Help([&pending] { return pending.mesh.ready(); });
+  ++workCounts_.meshesAdopted;
+  if (!pending.mesh.ready()) {
+    const auto start = std::chrono::steady_clock::now();
+    // In start-up, while the mesh is still being made, this thread works through the
+    // queue; afterwards it makes only this mesh (or waits for the worker making it).
+    if (isInStartup) {
+      jobs->Help([&pending] { return pending.mesh.ready(); });
+    } else {
+      ++workCounts_.meshesTakenOver;
+    }
+    ChunkMesh mesh = pending.mesh.Take();
+    const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    workCounts_.meshWaitSeconds += double(seconds);
+    if (!isInStartup) meshTakeOverSeconds_ = 0.75f * meshTakeOverSeconds_ + 0.25f * seconds;
+    chunk.Adopt(std::move(mesh));
+    return;
+  }
   chunk.Adopt(pending.mesh.Take());
 }
 
@@ -405,6 +444,7 @@ void ChunkManager::LoadNext() {
     // ready yet (its square's details need every chunk of the footprint).
     if (!isInStartup && jobs && jobs->workerCount() > 0 && !chunkDataManager->TerrainReadyFor(p)) {
       chunkDataManager->RequestTerrain(p);
+      ++workCounts_.terrainSkips;
       ++i;
       continue;
     }
@@ -430,10 +470,13 @@ void ChunkManager::LoadNext() {
     std::erase(loadQueue, *found);
     builds_.erase(*found);
     passBuilt_ = true;
+    ++workCounts_.alreadyBuilt;
+    queuedAt_.erase(*found);
     return;
   }
   if (!ReadyToBuild(*found)) {
     nextBuild_ = found;
+    ++workCounts_.passesWaitingMesh;
     return;
   }
   if (chunkPool.empty()) {
@@ -442,6 +485,11 @@ void ChunkManager::LoadNext() {
   }
   std::erase(loadQueue, *found);
   passBuilt_ = true;
+  ++workCounts_.built;
+  if (const auto it = queuedAt_.find(*found); it != queuedAt_.end()) {
+    workCounts_.queuedFrames += workCounts_.frames - it->second;
+    queuedAt_.erase(it);
+  }
   BuildNew(*found);
 }
 

@@ -16,6 +16,7 @@
 // within `chunkWorkBudget`.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -76,6 +77,28 @@ class ChunkManager : public Behaviour {
   // thread only uploads it; off where nothing draws the packed form.
   bool packForGpu = true;
   static constexpr int kMaxPassesPerFrame = 8;
+
+  // What the chunk work of the frames so far came to, for the flight benchmark's report.
+  struct WorkCounts {
+    uint64_t frames = 0;
+    uint64_t passes = 0;
+    uint64_t built = 0;              // new positions built
+    uint64_t rebuilt = 0;            // rebuilds after changes
+    uint64_t meshJobs = 0;           // builds submitted to the workers
+    uint64_t meshesAdopted = 0;      // ... and adopted
+    uint64_t meshesStale = 0;        // ... made from data changed since, built again here
+    uint64_t meshesBuiltHere = 0;    // built on this thread without a job
+    uint64_t meshesTakenOver = 0;    // adopted before they were made: run (or finished) here
+    uint64_t passesWaitingMesh = 0;  // passes that ended because the next mesh was not made
+    uint64_t framesOverBudget = 0;   // frames whose passes ended at the budget
+    uint64_t framesAtPassLimit = 0;  // frames that ran every pass allowed
+    uint64_t terrainSkips = 0;       // queued positions passed over, their terrain not made
+    uint64_t framesEmptyQueue = 0;   // frames that began with nothing in the load queue
+    uint64_t alreadyBuilt = 0;       // queued positions found built already
+    uint64_t queuedFrames = 0;       // frames the built positions spent in the load queue
+    double meshWaitSeconds = 0;      // this thread's time waiting for (or helping with) meshes
+  };
+  const WorkCounts& workCounts() const { return workCounts_; }
 
   std::unique_ptr<ChunkDataManager> chunkDataManager;
   bool isInStartup = true;
@@ -148,11 +171,13 @@ class ChunkManager : public Behaviour {
   // else builds it here.
   void BuildChunk(Chunk& chunk);
   // After start-up, with workers: false (and the mesh asked for) while the mesh of
-  // position is not made yet, so that the pass ends instead of building on this thread;
-  // the position keeps its turn.
+  // position is not made yet and making it here would not fit the frame's budget, so that
+  // the pass ends; the position keeps its turn.
   bool ReadyToBuild(Vec2i position);
-  // A pass beyond the frame's first runs only with a finished mesh to adopt.
+  // A pass beyond the frame's first runs only with a mesh to adopt: finished, or one
+  // this thread has the budget left to make.
   bool ExtraPassWorthwhile() const;
+  bool CanTakeOverMesh() const;
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
@@ -165,6 +190,11 @@ class ChunkManager : public Behaviour {
   std::vector<std::shared_ptr<MeshBuilder>> builders_;
   std::optional<Vec2i> nextBuild_;  // found ready, waiting for its mesh
   bool passBuilt_ = false;
+  std::unordered_map<Vec2i, uint64_t> queuedAt_;  // the frame each queued position came in
+  std::chrono::steady_clock::time_point frameStart_{};
+  // What taking over a mesh has lately cost this thread; starts at a typical build.
+  float meshTakeOverSeconds_ = 0.003f;
+  WorkCounts workCounts_;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;
 };

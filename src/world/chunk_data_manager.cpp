@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -84,6 +85,7 @@ bool ChunkDataManager::TerrainReadyFor(Vec2i position) const {
 void ChunkDataManager::RequestTerrain(Vec2i position) {
   for (const Vec2i q : Footprint(position)) {
     if (data.contains(q) || pending_.contains(q)) continue;
+    ++terrainCounts_.requested;
     pending_.emplace(q, jobs_->Submit([q, noise = noise_](unsigned) {
       auto blocks = std::make_unique_for_overwrite<BlockArray>();
       GenerateTerrain(q, *blocks, *noise);
@@ -98,8 +100,20 @@ ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
   if (const auto generated = pending_.find(position); generated != pending_.end()) {
     JobHandle<std::unique_ptr<BlockArray>> job = std::move(generated->second);
     pending_.erase(generated);
-    chunk->LoadTerrain(job.Take());
+    if (job.ready()) {
+      ++terrainCounts_.adoptedFinished;
+      chunk->LoadTerrain(job.Take());
+    } else {
+      ++terrainCounts_.adoptedWaiting;
+      const auto start = std::chrono::steady_clock::now();
+      // While a worker makes it, this thread makes what else is queued rather than wait.
+      jobs_->Help([&job] { return job.ready(); });
+      std::unique_ptr<BlockArray> blocks = job.Take();
+      terrainCounts_.waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      chunk->LoadTerrain(std::move(blocks));
+    }
   } else {
+    ++terrainCounts_.generatedInline;
     chunk->LoadTerrain();
   }
   Stamp(*chunk);

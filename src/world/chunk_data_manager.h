@@ -43,12 +43,25 @@ class ChunkDataManager {
   // Drops terrain on its way for chunks that `wanted` no longer asks for.
   template <typename Wanted>
   void DropTerrainRequests(const Wanted& wanted) {
-    std::erase_if(pending_, [&wanted](const auto& entry) { return !wanted(entry.first); });
+    terrainCounts_.dropped += std::erase_if(pending_, [&wanted](const auto& entry) { return !wanted(entry.first); });
   }
   size_t PendingTerrainCount() const { return pending_.size(); }
   // True when Load(position) would create no chunk data from terrain not yet made: every
   // chunk of the footprint exists or its terrain is finished.
   bool TerrainReadyFor(Vec2i position) const;
+
+  // Where the terrain of the chunk data made so far came from, for the flight benchmark's
+  // report: finished on a worker, waited for (or taken over) on this thread, or made here
+  // because nobody asked for it; and how much was asked for and dropped unused.
+  struct TerrainCounts {
+    uint64_t requested = 0;
+    uint64_t adoptedFinished = 0;
+    uint64_t adoptedWaiting = 0;
+    uint64_t generatedInline = 0;
+    uint64_t dropped = 0;
+    double waitSeconds = 0;  // this thread's time in taking unfinished terrain
+  };
+  const TerrainCounts& terrainCounts() const { return terrainCounts_; }
 
   // Every change of a chunk data's blocks, highest-block map or light sources gives it a
   // new version, never one it or any other chunk data had before, so a mesh made from
@@ -87,6 +100,7 @@ class ChunkDataManager {
   std::unique_ptr<JobSystem> ownJobs_;  // the inline pool when none was given
   JobSystem* jobs_;
   uint64_t lastVersion_ = 0;
+  TerrainCounts terrainCounts_;
   // Declared last so that it goes first: no terrain job outlives the manager.
   std::unordered_map<Vec2i, JobHandle<std::unique_ptr<BlockArray>>> pending_;
 };

@@ -280,6 +280,49 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   }
 }
 
+// With its one worker busy, a frame makes the meshes in turn itself while its budget has
+// room for them, and otherwise leaves them waiting, in order, for the worker.
+TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBudget) {
+  JobSystem jobs(1);
+  Start(4, false, {0.0f, 80.0f, 0.0f}, &jobs);
+  const auto settled = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return manager->loadQueue.empty() && manager->chunkMap.contains({0, 0}) && manager->chunkMap.contains({1, 1});
+  };
+  ASSERT_TRUE(driver->StepUntil(settled, 20000));
+  std::promise<void> running, open;
+  std::shared_future<void> gate = open.get_future().share();
+  auto blocker = jobs.Submit(
+      [&running, gate](unsigned) {
+        running.set_value();
+        gate.wait();
+        return 0;
+      },
+      JobPriority::Urgent);
+  running.get_future().wait();
+
+  manager->chunkWorkBudget = 0.0f;
+  const uint64_t takenBefore = manager->workCounts().meshesTakenOver;
+  const int y = TopSolid({0, 0}, 8, 8);
+  ASSERT_TRUE(manager->Modify({0, 0}, 8, y, 8, B::AIR));
+  const std::deque<Vec2i> order = manager->GetModifiedRebuildQueue();
+  driver->Step(3);
+  EXPECT_EQ(manager->GetModifiedRebuildQueue(), order) << "no room in the budget: nothing is made here";
+
+  manager->chunkWorkBudget = 1.0f;
+  driver->Step(2);
+  EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty()) << "made here while the worker is held";
+  Chunk fresh;
+  for (const Vec2i p : order) {
+    fresh.position = p;
+    fresh.Build(*manager->chunkDataManager, mapper);
+    EXPECT_EQ(manager->chunkMap.at(p)->mesh.positions, fresh.mesh.positions) << ToString(p);
+  }
+  EXPECT_EQ(manager->workCounts().meshesTakenOver - takenBefore, 9u);
+  open.set_value();
+  blocker.Take();
+}
+
 // Built inline or on a worker, a mesh comes packed exactly as the renderer would pack it
 // (into a palette of its own); switched off, it does not.
 TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {

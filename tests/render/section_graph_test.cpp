@@ -1,6 +1,7 @@
 #include "render/section_graph.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ struct SectionCase {
   std::function<BlockId(int x, int y, int z)> fill;
   uint16_t expected;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
 
 class SectionGraph : public ::testing::TestWithParam<SectionCase> {};
 

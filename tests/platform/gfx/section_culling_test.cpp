@@ -1,5 +1,6 @@
 // Culling of sections hidden behind solid ground, on the null backend: what the walk
 // leaves out must be exactly what the ground hides, and nothing near the camera.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct WalkCase {
   Scene expected;  // the unculled scene whose triangles the culled one must submit
   bool culls;      // whether anything is left out at all
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 class SectionCulling : public ::testing::TestWithParam<WalkCase> {};
 

@@ -1,5 +1,6 @@
 // What the renderer submits for the start-up square around the spawn camera, with chunk
-// meshes in the full and in the packed vertex form, on the null backend (the counts and
+// meshes in the full and in the packed vertex form (the latter also with the sections
+// hidden behind solid ground left out), on the null backend (the counts and
 // sizes are the renderer's own, so they are those of a GL run). The `before` counters
 // repeat the renderer's earlier choice: every mesh whole, culled against the full
 // 16 x 256 x 16 column.
@@ -12,6 +13,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/noise/noise.h"
 #include "render/chunk_manager.h"
+#include "render/section_graph.h"
 
 namespace oak {
 namespace {
@@ -70,19 +72,31 @@ int64_t TrianglesBefore(const ChunkManager& chunks, const gfx::Camera& camera) {
   return triangles;
 }
 
-// Uploads the square in one form, then times choosing what to draw from the spawn camera.
+// Whether a world cell of the square is see-through, as the game tells the renderer.
+bool OpenCell(const ChunkManager& chunks, int x, int y, int z) {
+  if (y < 0 || y >= kChunkHeight) return false;
+  const auto it = chunks.chunkDataManager->data.find(Vec2i(x >> 4, z >> 4));
+  if (it == chunks.chunkDataManager->data.end() || !it->second->blocks) return false;
+  return BlockTypes::IsSeeThrough(it->second->GetBlock(x & 15, y, z & 15));
+}
+
+// Uploads the square in one form (0 full, 1 packed, 2 packed with the hidden sections left
+// out), then times choosing what to draw from the spawn camera.
 void BM_SpawnCameraDrawList(benchmark::State& state) {
-  const bool packed = state.range(0) == 1;
+  const bool packed = state.range(0) >= 1;
   Square& square = TheSquare();
   auto renderer = gfx::Renderer::CreateNull();
   renderer->SetPackedMeshes(packed);
+  if (state.range(0) == 2)
+    renderer->SetOpenCellQuery([&square](int x, int y, int z) { return OpenCell(*square.manager, x, y, z); });
   for (const auto& [position, chunk] : square.manager->chunkMap)
     if (chunk->active) renderer->SetChunkMesh(position, chunk->meshVersion, ViewOf(chunk->mesh));
   PlaceSpawnCamera(renderer->camera());
   for (auto _ : state) renderer->DrawFrame(1280, 720);
   const gfx::FrameStats& stats = renderer->stats();
   const gfx::MeshMemory memory = renderer->meshMemory();
-  state.SetLabel(packed ? "packed" : "full");
+  state.SetLabel(state.range(0) == 2 ? "packed, sections culled" : packed ? "packed" : "full");
+  state.counters["sections_reached"] = double(stats.sectionsReached);
   state.counters["chunks"] = double(memory.chunks);
   state.counters["triangles"] = double(stats.trianglesSubmitted);
   state.counters["draws"] = double(stats.drawCalls);
@@ -91,7 +105,21 @@ void BM_SpawnCameraDrawList(benchmark::State& state) {
   state.counters["vertices_a_chunk"] = double(memory.vertices) / double(memory.chunks);
   state.counters["triangles_before"] = double(TrianglesBefore(*square.manager, renderer->camera()));
 }
-BENCHMARK(BM_SpawnCameraDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnCameraDrawList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// What the mesh builder adds to a build: the sections' flood fills, over the square.
+void BM_ConnectSections(benchmark::State& state) {
+  Square& square = TheSquare();
+  int64_t chunks = 0;
+  for (auto _ : state)
+    for (const auto& [position, chunk] : square.manager->chunkMap) {
+      if (!chunk->active) continue;
+      benchmark::DoNotOptimize(ConnectSections(square.manager->chunkDataManager->data.at(position)->GetBlocks()));
+      ++chunks;
+    }
+  state.counters["chunks_per_s"] = benchmark::Counter(double(chunks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConnectSections)->Unit(benchmark::kMillisecond);
 
 // The cost of packing at upload, over every chunk of the square.
 void BM_PackSquare(benchmark::State& state) {

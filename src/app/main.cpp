@@ -161,8 +161,9 @@ void LogFrameTimes(std::vector<float> times, const oak::gfx::FrameStats& last) {
   const auto at = [&times](double q) { return 1000.0 * double(times[size_t(q * double(times.size() - 1))]); };
   oak::Log::Debugf(
       "Frames after start-up: {}, median {:.1f} ms, quartiles {:.1f} to {:.1f} ms; the last drew {} triangles "
-      "in {} draws",
-      times.size(), at(0.5), at(0.25), at(0.75), last.trianglesSubmitted, last.drawCalls);
+      "in {} draws, {} sections in sight, {} meshes hidden",
+      times.size(), at(0.5), at(0.25), at(0.75), last.trianglesSubmitted, last.drawCalls, last.sectionsReached,
+      last.meshesOccluded);
 }
 
 // The frame loop: events into input, clamped frame time, the engine's frame (which

@@ -66,6 +66,18 @@ void WorldBridge::SyncMeshes() {
   // Builds made from now on pack their meshes only when the renderer will use that form.
   world->chunkManager->packForGpu = renderer->packedMeshes();
   const ChunkManager& chunks = *world->chunkManager;
+  // The renderer culls by the camera's cells only where they are known: cells of chunks
+  // without a built mesh count as solid, which turns the culling off near them.
+  renderer->SetOpenCellQuery([&chunks](int x, int y, int z) {
+    if (y < 0 || y >= kChunkHeight) return false;
+    const Vec2i chunk(x >> 4, z >> 4);  // floor division: cell -1 lies in chunk -1
+    const auto built = chunks.chunkMap.find(chunk);
+    if (built == chunks.chunkMap.end() || !built->second->active) return false;
+    const auto& data = chunks.chunkDataManager->data;
+    const auto it = data.find(chunk);
+    if (it == data.end() || !it->second->blocks) return false;
+    return BlockTypes::IsSeeThrough(it->second->GetBlock(x & 15, y, z & 15));
+  });
   for (const auto& [position, chunk] : chunks.chunkMap) {
     if (!chunk->active) continue;
     shown_.insert(position);
@@ -89,7 +101,10 @@ void WorldBridge::RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager&
 
 void WorldBridge::OnDestroy() {
   if (auto* physics = engine().devices().physics) physics->SetCellQuery(nullptr);
-  if (auto* renderer = engine().devices().renderer) renderer->ClearChunkMeshes();
+  if (auto* renderer = engine().devices().renderer) {
+    renderer->SetOpenCellQuery(nullptr);
+    renderer->ClearChunkMeshes();
+  }
 }
 
 }  // namespace oak

@@ -13,6 +13,7 @@
 #include "blocks/texture_mapper.h"
 #include "platform/gfx/mesh_data.h"
 #include "platform/gfx/packed_mesh.h"
+#include "platform/gfx/sections.h"
 
 namespace oak {
 
@@ -30,6 +31,16 @@ struct ChunkMesh {
   // The GPU's compact form, when the mesh job made it (the renderer packs it otherwise);
   // not part of what the mesh is.
   gfx::PrepackedMesh packed;
+  // Which faces of each 16-high section reach which others through see-through cells,
+  // for the renderer's culling of hidden sections; also not part of what the mesh is.
+  // A mesh made by hand leaves every section open.
+  gfx::SectionConnections sections = AllOpen();
+
+  static constexpr gfx::SectionConnections AllOpen() {
+    gfx::SectionConnections open{};
+    open.fill(gfx::kAllFacesConnected);
+    return open;
+  }
 
   size_t vertexCount() const { return positions.size(); }
   bool empty() const { return positions.empty(); }
@@ -43,13 +54,15 @@ struct ChunkMesh {
     fitsInt16Indices = true;
     packed.done = false;
     packed.packed.vertices.clear();
+    sections = AllOpen();
   }
 };
 
 // The attributes as the graphics layer reads them; valid while the mesh is unchanged.
 inline gfx::MeshView ViewOf(const ChunkMesh& mesh) {
   const auto* colors = reinterpret_cast<const glm::u8vec4*>(mesh.colors.data());
-  return gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()}, mesh.indices};
+  return gfx::MeshView{mesh.positions, mesh.normals, mesh.uv0, {colors, mesh.colors.size()},
+                       mesh.indices,   mesh.sections};
 }
 
 // Packs the mesh for the GPU into `mesh.packed`, so that the thread uploading it need not.

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "render/section_graph.h"
+
 namespace oak {
 
 namespace {
@@ -114,6 +116,7 @@ ChunkMesh MeshBuilder::Build(const ChunkNeighbourhood& chunkMap, const TextureMa
   mesh.normals.assign(normals.begin(), normals.end());
   mesh.colors.assign(colors.begin(), colors.end());
   mesh.fitsInt16Indices = mesh.positions.size() <= 65536;
+  mesh.sections = ConnectSections(chunkMap[1][1]->GetBlocks());
   ClearBuffers();
   return mesh;
 }

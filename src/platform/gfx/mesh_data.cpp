@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/gfx/sections.h"
+
 namespace oak::gfx {
 
 void ValidateMesh(const MeshView& mesh) {
@@ -19,6 +21,9 @@ void ValidateMesh(const MeshView& mesh) {
     const uint32_t top = *std::max_element(mesh.indices.begin(), mesh.indices.end());
     if (top >= n) throw std::invalid_argument(fmt::format("Mesh index {} names no vertex (there are {})", top, n));
   }
+  if (!mesh.sections.empty() && mesh.sections.size() != size_t(kSectionsPerColumn))
+    throw std::invalid_argument(
+        fmt::format("Mesh has {} section sets, not {}", mesh.sections.size(), kSectionsPerColumn));
 }
 
 void NarrowIndices(std::span<const uint32_t> indices, std::vector<uint16_t>& out) {

@@ -19,6 +19,10 @@ struct MeshView {
   std::span<const glm::vec2> uv0;       // atlas cell units: (column, row) counted from the top-left
   std::span<const glm::u8vec4> colors;  // r, g, b tint; a = light level 0..15, unscaled
   std::span<const uint32_t> indices;    // three per triangle
+  // Not part of the mesh: for each 16-high section from the bottom, which of its faces
+  // reach which others through see-through cells (platform/gfx/sections.h). Empty, or
+  // kSectionsPerColumn sets; empty counts every section as open.
+  std::span<const uint16_t> sections;
 
   size_t vertexCount() const { return positions.size(); }
 };

@@ -79,6 +79,17 @@ std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direct
 
 }  // namespace
 
+int SectionOfFace(int direction, float plane, float lowestY) {
+  // The cell a face is seen from: above a top face (its plane), below a bottom face.
+  float cellY = lowestY;
+  if (direction == 2) cellY = plane;
+  if (direction == 3) cellY = plane - 1.0f;
+  // Written so that NaN lands at 0: the face is refused later, this only must not overflow.
+  if (!(cellY >= 0.0f)) return 0;
+  if (cellY >= 255.0f) return kSectionsPerColumn - 1;
+  return int(cellY) / kSectionHeight;
+}
+
 std::optional<uint32_t> TintPalette::IndexOf(glm::u8vec3 rgb) {
   const auto it = std::find(tints_.begin(), tints_.end(), rgb);
   if (it != tints_.end()) return uint32_t(it - tints_.begin());
@@ -98,31 +109,41 @@ std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std:
     return fmt::format("{} vertices and {} indices are not whole quads", n, mesh.indices.size());
   const size_t faces = n / 4;
   std::vector<uint8_t> directions(faces);
-  std::array<uint32_t, kFaceDirectionCount> counts{};
+  std::vector<uint8_t> sections(faces);
+  std::array<std::array<uint32_t, kSectionsPerColumn>, kFaceDirectionCount> counts{};
   out.groups = {};
   for (size_t f = 0; f < faces; ++f) {
     int d = 0;
     if (auto reason = CheckFace(mesh, f, d)) return reason;
     directions[f] = uint8_t(d);
-    FaceGroup& group = out.groups[size_t(d)];
     const float plane = mesh.positions[4 * f][d / 2];
-    group.minPlane = counts[size_t(d)] == 0 ? plane : std::min(group.minPlane, plane);
-    group.maxPlane = counts[size_t(d)] == 0 ? plane : std::max(group.maxPlane, plane);
-    ++counts[size_t(d)];
+    float lowestY = mesh.positions[4 * f].y;
+    for (size_t i = 1; i < 4; ++i) lowestY = std::min(lowestY, mesh.positions[4 * f + i].y);
+    sections[f] = uint8_t(SectionOfFace(d, plane, lowestY));
+    FaceGroup& group = out.groups[size_t(d)];
+    group.minPlane = group.quadCount == 0 ? plane : std::min(group.minPlane, plane);
+    group.maxPlane = group.quadCount == 0 ? plane : std::max(group.maxPlane, plane);
+    ++group.quadCount;
+    ++counts[size_t(d)][sections[f]];
   }
+  // Direction-major, section-minor: the sections of one direction drawn together lie
+  // side by side, so they go in one draw.
+  std::array<std::array<uint32_t, kSectionsPerColumn>, kFaceDirectionCount> next{};
   uint32_t first = 0;
   for (int d = 0; d < kFaceDirectionCount; ++d) {
     out.groups[size_t(d)].firstQuad = first;
-    out.groups[size_t(d)].quadCount = counts[size_t(d)];
-    first += counts[size_t(d)];
+    for (int sec = 0; sec < kSectionsPerColumn; ++sec) {
+      out.sectionStart[size_t(d)][size_t(sec)] = first;
+      next[size_t(d)][size_t(sec)] = first;
+      first += counts[size_t(d)][size_t(sec)];
+    }
+    out.sectionStart[size_t(d)][kSectionsPerColumn] = first;
   }
   out.vertices.resize(n);
-  std::array<uint32_t, kFaceDirectionCount> next{};
-  for (int d = 0; d < kFaceDirectionCount; ++d) next[size_t(d)] = out.groups[size_t(d)].firstQuad;
   out.minY = n ? mesh.positions[0].y : 0.0f;
   out.maxY = out.minY;
   for (size_t f = 0; f < faces; ++f) {
-    const size_t to = 4 * size_t(next[directions[f]]++);
+    const size_t to = 4 * size_t(next[directions[f]][sections[f]]++);
     for (size_t i = 0; i < 4; ++i) {
       const size_t v = 4 * f + i;
       if (auto reason = PackVertex(mesh, v, directions[f], palette, firstUse, out.vertices[to + i])) return reason;

@@ -5,8 +5,9 @@
 // full format for that mesh.
 //
 // Faces are regrouped by direction so that a direction facing away from the camera can be
-// skipped as a whole, and every face keeps the quad pattern (n, n+1, n+2), (n+2, n+3, n),
-// so all packed meshes share one index buffer.
+// skipped as a whole, and within a direction by section (sections.h) so that a section
+// hidden behind solid ground can be skipped; every face keeps the quad pattern
+// (n, n+1, n+2), (n+2, n+3, n), so all packed meshes share one index buffer.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/gfx/mesh_data.h"
+#include "platform/gfx/sections.h"
 
 namespace oak::gfx {
 
@@ -45,9 +47,21 @@ struct FaceGroup {
   float maxPlane = 0.0f;
 };
 
+// The section a face is drawn for is that of the see-through cell it faces, the cell a
+// ray must cross to see it: one above a top face, one below a bottom face, beside a side.
+// Side faces at the column's edge face a cell of the neighbouring column's section.
+// Returns 0..kSectionsPerColumn - 1; faces at the world's top and bottom keep the section
+// they lie on.
+int SectionOfFace(int direction, float plane, float lowestY);
+
+// For each direction, the first quad of each section's faces, and its end:
+// section s of direction d is [sectionStart[d][s], sectionStart[d][s + 1]).
+using SectionStarts = std::array<std::array<uint32_t, kSectionsPerColumn + 1>, kFaceDirectionCount>;
+
 struct PackedMesh {
-  std::vector<PackedVertex> vertices;  // four a face, grouped by direction
+  std::vector<PackedVertex> vertices;  // four a face, grouped by direction, then by section
   std::array<FaceGroup, kFaceDirectionCount> groups{};
+  SectionStarts sectionStart{};
   float minY = 0.0f, maxY = 0.0f;  // the real height range of the vertices
 };
 

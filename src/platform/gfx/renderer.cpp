@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <glm/common.hpp>
+
 #include "platform/core/log.h"
 #include "platform/gfx/detail/render_backend.h"
 #include "platform/gfx/equirect.h"
@@ -44,6 +46,9 @@ float FarthestHorizontal(const Aabb& box, glm::vec3 eye) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
+// The chunk column holding world cell coordinate c (x or z).
+int ChunkOf(int c) { return c >= 0 ? c / 16 : -((-c + 15) / 16); }
+
 // The chunk column's box, cut down to the height the mesh really has.
 Aabb BoundsOf(Vec2i chunk, float minY, float maxY) {
   Aabb box = ChunkBounds(chunk);
@@ -58,6 +63,15 @@ bool MayFaceEye(int direction, const FaceGroup& group, glm::vec3 origin, glm::ve
   const int axis = direction / 2;
   if (direction % 2 == 0) return eye[axis] > origin[axis] + group.minPlane - kFacingSlack;
   return eye[axis] < origin[axis] + group.maxPlane + kFacingSlack;
+}
+
+// The same for the top or bottom faces of one section: they face cells of that section, so
+// their planes lie within it (top faces on its cell floors, bottom faces on its cell tops).
+bool MaySectionFaceEye(int direction, int section, float eyeY) {
+  const float floor = float(kSectionHeight * section);
+  if (direction == 2) return eyeY > floor - kFacingSlack;
+  if (direction == 3) return eyeY < floor + float(kSectionHeight) + kFacingSlack;
+  return true;
 }
 
 }  // namespace
@@ -97,16 +111,20 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh,
   }
   if (it == chunks_.end()) {
     it = chunks_.emplace(chunk, ChunkEntry{}).first;
+    it->second.chunk = chunk;
     it->second.mesh = TakeMeshObject();
   }
   ChunkEntry& entry = it->second;
   entry.version = version;
   entry.vertices = mesh.vertexCount();
   entry.indices = mesh.indices.size();
+  if (mesh.sections.empty()) entry.sections.fill(kAllFacesConnected);
+  else std::copy(mesh.sections.begin(), mesh.sections.end(), entry.sections.begin());
   if (!whyFull) {
     backend_->UploadPackedMesh(entry.mesh, pack.packed);
     entry.packed = true;
     entry.groups = pack.packed.groups;
+    entry.sectionStart = pack.packed.sectionStart;
     entry.bounds = BoundsOf(chunk, pack.packed.minY, pack.packed.maxY);
     entry.vertexBytes = entry.vertices * sizeof(PackedVertex);
     entry.indexBytes = 0;
@@ -193,7 +211,10 @@ void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   stats_.meshesCulled = 0;
   stats_.meshesBeyondFog = 0;
   stats_.meshesBeforeFog = 0;
+  stats_.meshesOccluded = 0;
   const FogRange fog = FogRangeOf();
+  walked_ = WalkSections(camera, frustum);
+  stats_.sectionsReached = walked_ ? walk_.reachedCount() : 0;
   for (const auto& [chunk, entry] : chunks_) {
     if (entry.indices == 0) continue;
     if (!frustum.Intersects(entry.bounds)) {
@@ -219,12 +240,64 @@ void Renderer::CollectVisible(const Camera& camera, DrawList& list) {
   for (const auto& [key, entry] : list.visible) {
     if (!entry->packed) continue;
     const bool beforeFog = FarthestHorizontal(entry->bounds, camera.position) <= fog.clearTo;
-    stats_.meshesBeforeFog += beforeFog ? 1 : 0;
+    const int64_t trianglesBefore = stats_.trianglesSubmitted;
     AddDraws(*entry, camera.position, beforeFog, list);
+    if (walked_ && stats_.trianglesSubmitted == trianglesBefore) ++stats_.meshesOccluded;
+    else stats_.meshesBeforeFog += beforeFog ? 1 : 0;
   }
   for (const auto& [key, entry] : list.visible)
     if (!entry->packed) AddDraws(*entry, camera.position, false, list);
-  stats_.meshesDrawn = int(list.visible.size());
+  stats_.meshesDrawn = int(list.visible.size()) - stats_.meshesOccluded;
+}
+
+bool Renderer::WalkSections(const Camera& camera, const Frustum& frustum) {
+  if (!openCell_ || !packedMeshes_ || chunks_.empty()) return false;
+  const glm::vec3 eye = camera.position;
+  // Every point the camera draws lies beyond the near plane, and its corners are the
+  // farthest of it from the eye; the cells within that reach must all be see-through, for
+  // a ray starting in a solid cell sees the faces behind it, and the walk starts from
+  // every section they touch.
+  const float tanHalf = std::tan(0.5f * camera.fieldOfView * 3.14159265f / 180.0f);
+  const float reach =
+      camera.nearPlane * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + camera.aspect * camera.aspect)) + 1.0f / 64.0f;
+  const glm::ivec3 lo(glm::floor(eye - reach)), hi(glm::floor(eye + reach));
+  if (!(eye.y - reach >= 0.0f && eye.y + reach < 256.0f) || hi.x - lo.x > 2 || hi.y - lo.y > 2 || hi.z - lo.z > 2)
+    return false;
+  std::vector<SectionWalk::Section> start;
+  for (int x = lo.x; x <= hi.x; ++x)
+    for (int y = lo.y; y <= hi.y; ++y)
+      for (int z = lo.z; z <= hi.z; ++z) {
+        if (!openCell_(x, y, z)) return false;
+        start.push_back({Vec2i(ChunkOf(x), ChunkOf(z)), y / kSectionHeight});
+      }
+  // The walk only ever moves away from the camera, so it never needs a column beyond both
+  // the held ones and the camera's.
+  Vec2i min = start.front().chunk, max = min;
+  for (const auto& [chunk, entry] : chunks_) {
+    min = {std::min(min.x, chunk.x), std::min(min.y, chunk.y)};
+    max = {std::max(max.x, chunk.x), std::max(max.y, chunk.y)};
+  }
+  for (const SectionWalk::Section& s : start) {
+    min = {std::min(min.x, s.chunk.x), std::min(min.y, s.chunk.y)};
+    max = {std::max(max.x, s.chunk.x), std::max(max.y, s.chunk.y)};
+  }
+  walk_.Reset(min, max - min + Vec2i(1, 1));
+  for (const auto& [chunk, entry] : chunks_)
+    if (entry.packed) walk_.SetColumn(chunk, entry.sections);
+  walk_.Walk(frustum, eye, start);
+  return true;
+}
+
+// A face is seen from the see-through cell it faces, which lies in its own section's
+// place; a side face at the column's edge faces the neighbouring column's.
+bool Renderer::SectionDrawn(Vec2i chunk, int direction, int section) const {
+  if (!walked_ || walk_.Reached(chunk, section)) return true;
+  if (direction == 2 || direction == 3) return false;
+  const Vec2i across = direction == 0   ? Vec2i(chunk.x + 1, chunk.y)
+                       : direction == 1 ? Vec2i(chunk.x - 1, chunk.y)
+                       : direction == 4 ? Vec2i(chunk.x, chunk.y + 1)
+                                        : Vec2i(chunk.x, chunk.y - 1);
+  return walk_.Reached(across, section);
 }
 
 void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list) {
@@ -235,19 +308,24 @@ void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, 
     stats_.trianglesSubmitted += int64_t(entry.indices / 3);
     return;
   }
-  // Groups lie one after the other, so neighbouring groups that both face the eye go in
-  // one draw.
+  // Ranges lie one after the other, direction by direction and section by section, so
+  // neighbouring ranges that are both drawn go in one draw.
   for (int d = 0; d < kFaceDirectionCount; ++d) {
     const FaceGroup& group = entry.groups[size_t(d)];
     if (group.quadCount == 0 || !MayFaceEye(d, group, origin, eye)) continue;
-    DrawCall* last = list.draws.empty() ? nullptr : &list.draws.back();
-    if (last && last->mesh == entry.mesh && last->packed && last->first + last->count == group.firstQuad) {
-      last->count += group.quadCount;
-    } else {
-      list.draws.push_back({entry.mesh, origin, true, group.firstQuad, group.quadCount, beforeFog});
-      ++stats_.drawCalls;
+    const auto& starts = entry.sectionStart[size_t(d)];
+    for (int s = 0; s < kSectionsPerColumn; ++s) {
+      const uint32_t first = starts[size_t(s)], count = starts[size_t(s) + 1] - first;
+      if (count == 0 || !MaySectionFaceEye(d, s, eye.y) || !SectionDrawn(entry.chunk, d, s)) continue;
+      DrawCall* last = list.draws.empty() ? nullptr : &list.draws.back();
+      if (last && last->mesh == entry.mesh && last->packed && last->first + last->count == first) {
+        last->count += count;
+      } else {
+        list.draws.push_back({entry.mesh, origin, true, first, count, beforeFog});
+        ++stats_.drawCalls;
+      }
+      stats_.trianglesSubmitted += 2 * int64_t(count);
     }
-    stats_.trianglesSubmitted += 2 * int64_t(group.quadCount);
   }
 }
 

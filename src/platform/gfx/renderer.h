@@ -25,6 +25,7 @@
 #include "platform/gfx/mesh_data.h"
 #include "platform/gfx/packed_mesh.h"
 #include "platform/gfx/render_globals.h"
+#include "platform/gfx/section_walk.h"
 #include "platform/gfx/shader_source.h"
 
 namespace oak::gfx {
@@ -41,6 +42,8 @@ struct FrameStats {
   int meshesCulled = 0;            // outside the view frustum in that frame
   int meshesBeyondFog = 0;         // in the frustum but wholly where the fog shows only the sky
   int meshesBeforeFog = 0;         // drawn, and wholly nearer than where the fog starts
+  int meshesOccluded = 0;          // in the frustum, but no face drawn: hidden or turned away
+  int sectionsReached = 0;         // by the walk from the camera; 0 when it did not run
   int64_t drawCalls = 0;           // chunk mesh draws of that frame
   int64_t trianglesSubmitted = 0;  // handed to the GPU in those draws
   int64_t meshUploads = 0;         // since the renderer was made
@@ -114,6 +117,12 @@ class Renderer {
   // beyond the fog are drawn too, as before the packed form existed (to compare the two).
   void SetPackedMeshes(bool on) { packedMeshes_ = on; }
   bool packedMeshes() const { return packedMeshes_; }
+  // Whether the world cell (x, y, z) is see-through (air, leaves); false for a solid or
+  // unknown cell. With it, packed meshes are drawn only for the sections a line of sight
+  // from the camera can reach (the meshes' section sets say through which faces); while
+  // the camera is near a cell that is not see-through, or without the query, every
+  // section is drawn, as the camera may see through the solid cells around it.
+  void SetOpenCellQuery(std::function<bool(int x, int y, int z)> query) { openCell_ = std::move(query); }
   MeshMemory meshMemory() const;
 
   // Runs after the sky and the meshes of every frame and picture that asks for it, with
@@ -137,11 +146,14 @@ class Renderer {
 
  private:
   struct ChunkEntry {
+    Vec2i chunk;
     uint64_t version = 0;
     uint32_t mesh = 0;
     bool packed = false;
     Aabb bounds;
     std::array<FaceGroup, kFaceDirectionCount> groups{};  // packed form only
+    SectionStarts sectionStart{};                         // packed form only
+    SectionConnections sections{};
     size_t vertices = 0;
     size_t indices = 0;
     size_t vertexBytes = 0;
@@ -156,6 +168,9 @@ class Renderer {
   };
   FogRange FogRangeOf() const;
   void CollectVisible(const Camera& camera, DrawList& list);
+  // Runs the section walk for the camera; false when every section is to be drawn.
+  bool WalkSections(const Camera& camera, const Frustum& frustum);
+  bool SectionDrawn(Vec2i chunk, int direction, int section) const;
   void AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list);
   uint32_t TakeMeshObject();
 
@@ -170,6 +185,9 @@ class Renderer {
   bool worldCovered_ = false;  // for the next DrawFrame only
   TintPalette tints_;
   PrepackedMesh packScratch_;  // reused between uploads packed here
+  std::function<bool(int, int, int)> openCell_;
+  SectionWalk walk_;
+  bool walked_ = false;  // the last CollectVisible culled by the walk
 };
 
 }  // namespace oak::gfx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/core/log.h"
@@ -27,7 +28,7 @@ MeshBuffers Mixed() {
   return m;
 }
 
-TEST(PackMesh, EveryVertexComesBackExactlyGroupedByDirection) {
+TEST(PackMesh, EveryVertexComesBackExactlyGroupedByDirectionThenSection) {
   const MeshBuffers mesh = Mixed();
   TintPalette palette;
   PackedMesh packed;
@@ -36,25 +37,37 @@ TEST(PackMesh, EveryVertexComesBackExactlyGroupedByDirection) {
   EXPECT_EQ(palette.size(), 2u);
   EXPECT_EQ(packed.minY, 0.0f);
   EXPECT_EQ(packed.maxY, 256.0f);
-  // The slow reference: the faces of each direction in their mesh order, one group after another.
+  // The slow reference: the faces of each direction, one group after another, ordered by the
+  // section of the cell each faces (its centre half a block out along its normal), and in
+  // mesh order within a section.
+  const auto sectionFaced = [&mesh](size_t face) {
+    glm::vec3 centre(0.0f);
+    for (size_t i = 0; i < 4; ++i) centre += mesh.positions[4 * face + i] / 4.0f;
+    const float y = std::floor(centre.y + 0.5f * mesh.normals[4 * face].y);
+    return int(std::clamp(y, 0.0f, 255.0f)) / 16;
+  };
   size_t quad = 0;
   for (int d = 0; d < kFaceDirectionCount; ++d) {
     const FaceGroup& group = packed.groups[size_t(d)];
     EXPECT_EQ(group.firstQuad, quad);
     EXPECT_EQ(group.quadCount, 3u) << "direction " << d;
-    for (size_t face = 0; face < mesh.positions.size() / 4; ++face) {
-      if (DirectionOf(mesh.normals[4 * face]) != d) continue;
-      for (size_t i = 0; i < 4; ++i) {
-        const size_t v = 4 * face + i;
-        const UnpackedVertex got = Unpack(packed.vertices[4 * quad + i]);
-        EXPECT_EQ(got.position, mesh.positions[v]) << "vertex " << v;
-        EXPECT_EQ(got.normal, mesh.normals[v]) << "vertex " << v;
-        EXPECT_EQ(got.uv0, mesh.uv0[v]) << "vertex " << v;
-        EXPECT_EQ(got.light, mesh.colors[v].a) << "vertex " << v;
-        EXPECT_EQ(palette.colors()[got.tint], glm::vec3(glm::u8vec3(mesh.colors[v])) / 255.0f) << "vertex " << v;
+    for (int section = 0; section < kSectionsPerColumn; ++section) {
+      EXPECT_EQ(packed.sectionStart[size_t(d)][size_t(section)], quad) << "direction " << d << " section " << section;
+      for (size_t face = 0; face < mesh.positions.size() / 4; ++face) {
+        if (DirectionOf(mesh.normals[4 * face]) != d || sectionFaced(face) != section) continue;
+        for (size_t i = 0; i < 4; ++i) {
+          const size_t v = 4 * face + i;
+          const UnpackedVertex got = Unpack(packed.vertices[4 * quad + i]);
+          EXPECT_EQ(got.position, mesh.positions[v]) << "vertex " << v;
+          EXPECT_EQ(got.normal, mesh.normals[v]) << "vertex " << v;
+          EXPECT_EQ(got.uv0, mesh.uv0[v]) << "vertex " << v;
+          EXPECT_EQ(got.light, mesh.colors[v].a) << "vertex " << v;
+          EXPECT_EQ(palette.colors()[got.tint], glm::vec3(glm::u8vec3(mesh.colors[v])) / 255.0f) << "vertex " << v;
+        }
+        ++quad;
       }
-      ++quad;
     }
+    EXPECT_EQ(packed.sectionStart[size_t(d)][kSectionsPerColumn], quad) << "direction " << d;
   }
   // The +x faces lie on x = 1, 8 and 16; the -y faces on y = 0, 64 and 255.
   EXPECT_EQ(packed.groups[0].minPlane, 1.0f);

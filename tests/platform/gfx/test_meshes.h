@@ -18,7 +18,7 @@ struct MeshBuffers {
   std::vector<glm::u8vec4> colors;
   std::vector<uint32_t> indices;
 
-  MeshView view() const { return {positions, normals, uv0, colors, indices}; }
+  MeshView view() const { return {positions, normals, uv0, colors, indices, {}}; }
 
   // A unit block at chunk-local (x, y, z) showing atlas cell `cell` with light `light`.
   void AddBlock(glm::vec3 p, glm::vec2 cell, glm::u8vec4 tintAndLight) {

@@ -20,8 +20,8 @@ void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colou
   switch (icon) {
     case Icon::None: return;
     case Icon::ArrowUp:
-      dl->AddTriangleFilled(ToImVec2(c + glm::vec2(0, -h)), ToImVec2(c + glm::vec2(h, h * 0.2f)), ToImVec2(c + glm::vec2(-h, h * 0.2f)),
-                            colour);
+      dl->AddTriangleFilled(ToImVec2(c + glm::vec2(0, -h)), ToImVec2(c + glm::vec2(h, h * 0.2f)),
+                            ToImVec2(c + glm::vec2(-h, h * 0.2f)), colour);
       dl->AddRectFilled(ToImVec2(c + glm::vec2(-h * 0.35f, h * 0.15f)), ToImVec2(c + glm::vec2(h * 0.35f, h)), colour);
       return;
     case Icon::Plus:
@@ -32,7 +32,8 @@ void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colou
       dl->AddRectFilled(ToImVec2(c + glm::vec2(-h, -t * 0.5f)), ToImVec2(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
       return;
     case Icon::Pause:
-      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h * 0.7f, -h)), ToImVec2(c + glm::vec2(-h * 0.15f, h)), colour, t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h * 0.7f, -h)), ToImVec2(c + glm::vec2(-h * 0.15f, h)), colour,
+                        t * 0.3f);
       dl->AddRectFilled(ToImVec2(c + glm::vec2(h * 0.15f, -h)), ToImVec2(c + glm::vec2(h * 0.7f, h)), colour, t * 0.3f);
       return;
   }
@@ -147,8 +148,8 @@ bool ImageSlot::Update(UiLayer& ui, const Placement& placement, const SlotLook& 
   PointerEvents events = target_.Update(ui.pointers(), rect, ui.claims());
   ImDrawList* dl = ui.controlsDrawList();
   float rounding = rect.size().y * 0.12f;
-  dl->AddRectFilled(ToImVec2(rect.min), ToImVec2(rect.max), PackColour(events.held ? colours::kPanelPressed : colours::kPanel),
-                    rounding);
+  dl->AddRectFilled(ToImVec2(rect.min), ToImVec2(rect.max),
+                    PackColour(events.held ? colours::kPanelPressed : colours::kPanel), rounding);
   if (!look.empty) {
     glm::vec2 inset = rect.size() * 0.14f;
     dl->AddImage(reinterpret_cast<ImTextureID>(look.texture), ToImVec2(rect.min + inset), ToImVec2(rect.max - inset),
@@ -173,8 +174,8 @@ void Crosshair(UiLayer& ui, float size) {
   const float outline = std::max(1.0f, ui.canvas().ToPixels(1.5f));
   ImDrawList* list = ui.controlsDrawList();
   const auto bar = [&](glm::vec2 halfExtent, float grow, glm::vec4 colour) {
-    list->AddRectFilled(ToImVec2(centre - halfExtent - glm::vec2(grow)), ToImVec2(centre + halfExtent + glm::vec2(grow)),
-                        PackColour(colour));
+    list->AddRectFilled(ToImVec2(centre - halfExtent - glm::vec2(grow)),
+                        ToImVec2(centre + halfExtent + glm::vec2(grow)), PackColour(colour));
   };
   constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.75f};
   bar({half, arm * 0.5f}, outline, kShadow);

@@ -97,6 +97,8 @@ soak: build
 # build and the one with threads (built in $(WEB_BUILD)-threads/).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
+# 127.0.0.1 keeps the game on this machine; WEB_HOST=0.0.0.0 serves it to the local network too.
+WEB_HOST ?= 127.0.0.1
 web-setup:
 	@bash scripts/setup
 
@@ -104,7 +106,7 @@ web: web-setup
 	bash scripts/build-web $(WEB_BUILD) $(JOBS)
 
 serve-web: web
-	python3 scripts/serve-web.py $(WEB_BUILD) $(WEB_PORT)
+	python3 scripts/serve-web.py --host $(WEB_HOST) $(WEB_BUILD) $(WEB_PORT)
 
 # The browser's checks: the page played in headless Chromium, and the world tool built as
 # WebAssembly gives the native bytes; one browser build serves both.

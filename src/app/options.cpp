@@ -47,7 +47,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
   app.add_option("--log-level", options.logLevel, "Lowest level of log lines shown")
       ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case));
   CLI::Option* world = app.add_option("--world", options.world, "Name of the world to open or create");
-  app.add_option("--seed", options.seed, "Seed of a new world (0 picks one)");
+  CLI::Option* seed = app.add_option("--seed", options.seed, "Seed of a new world (0 picks one)");
   std::vector<float> camera;
   app.add_option("--camera", camera, "Camera position and look angles in degrees (pitch positive looks down)")
       ->expected(5)
@@ -93,6 +93,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     return code == 0 ? 0 : 2;
   }
   options.worldGiven = world->count() > 0;
+  options.seedGiven = seed->count() > 0;
   // An empty folder name would quietly fall back to the real data folder, which is the one
   // thing a test or a second profile asked for with --data-dir must not touch.
   if (dataDir->count() > 0 && options.dataDir.empty()) {

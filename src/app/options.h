@@ -32,6 +32,7 @@ struct AppOptions {
   std::string world = "World";
   bool worldGiven = false;  // --world was on the command line
   int32_t seed = 0;         // 0 asks for a new seed
+  bool seedGiven = false;   // --seed was on the command line
   std::optional<CameraPose> camera;
   bool freeCam = false;                           // fly the free camera instead of playing
   int32_t playerState = 1;                        // the player's movement mode, Player::State

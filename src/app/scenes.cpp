@@ -185,10 +185,17 @@ void AssembleGameScene(Scene& scene, const AppOptions& options, const WorldChoic
   scene.OrderBy(GameSceneRank);
 }
 
+WorldInfo CommandLineWorld(const AppOptions& options) {
+  // A seed alone names the default world: the menu must not drop it for its own empty
+  // seed field, or a world asked for by seed would come out with a random one.
+  if (!options.worldGiven && !options.seedGiven) return {};
+  return WorldInfo{options.world, options.seed};
+}
+
 void RegisterScenes(Engine& engine, const AppOptions& options) {
   // The world the menu chose, read by the game scene; lives as long as the scene list.
   auto choice = std::make_shared<WorldChoice>();
-  if (options.worldGiven) choice->world = WorldInfo{options.world, options.seed};
+  choice->world = CommandLineWorld(options);
   const ScreenOptions screenOptions{.assetsFolder = options.assetsDir, .worldChoice = choice.get()};
   engine.RegisterScene(kAgreementSceneName, 0,
                        [screenOptions, choice](Scene& s) { BuildAgreementScene(s, screenOptions); });

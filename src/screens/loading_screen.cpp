@@ -37,7 +37,12 @@ void LoadingScreen::Update() {
     percentageText = fmt::format("{}%", LoadingPercent(int64_t(positions->size()), renderDistance));
     if (LightActiveChunks(*positions)) Upload();
   }
-  if (ui::UiLayer* layer = screens::FrameUi(*this)) Draw(*layer);
+  if (ui::UiLayer* layer = screens::FrameUi(*this)) {
+    Draw(*layer);
+    // Nothing of the world shows through the opaque backdrop; drawing it each frame of the
+    // start-up would only slow the start-up down where the drawing is done in software.
+    if (gfx::Renderer* renderer = engine().devices().renderer) renderer->CoverWorldInNextFrame();
+  }
 }
 
 bool LoadingScreen::LightActiveChunks(const std::vector<Vec2i>& positions) {
@@ -75,7 +80,9 @@ void LoadingScreen::Upload() {
 
 void LoadingScreen::Draw(ui::UiLayer& layer) const {
   const glm::vec2 screen = layer.canvas().size();
-  ui::PanelBackground(layer, {ui::Anchor::Centre, {0, 0}, screen + glm::vec2(8)}, screens::kBackdrop);
+  // Wide enough that the panel's rounded corners lie off the screen: the backdrop covers
+  // every pixel, as the renderer is told.
+  ui::PanelBackground(layer, {ui::Anchor::Centre, {0, 0}, screen + glm::vec2(64)}, screens::kBackdrop);
   ui::Text(layer, {ui::Anchor::Centre, {0, 250}, {0, 0}}, "Loading world", {.size = screens::kHeadingSize});
   gfx::Renderer* renderer = engine().devices().renderer;
   const uintptr_t handle = renderer ? renderer->NativeTextureHandle(loadingTexture) : 0;

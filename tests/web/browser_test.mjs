@@ -26,10 +26,12 @@ const kWaitMs = 120000;     // anything else: a scene change, a picture, a write
 
 const consoleErrors = [];
 const logLines = [];
+const logTimes = [];  // when each line came, for the start-up's breakdown
 function watch(page) {
   page.on('console', (message) => {
     const text = message.text();
     logLines.push(text);
+    logTimes.push(Date.now());
     if (message.type() === 'error') consoleErrors.push(text);
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -98,31 +100,55 @@ async function passPrivacyPanel(page, from) {
 }
 
 // Opens the page at `address`, passes the privacy panel when it is shown, presses Play in
-// the menu and waits for the end of start-up. Returns the seconds from opening to playing.
+// the menu and waits for the end of start-up. Returns the seconds from opening to playing
+// and where they went (seconds from opening at each step).
 async function openAndPlay(page, address) {
   const from = logLines.length;
   const opened = Date.now();
+  const at = (line) => ((logTimes[line] - opened) / 1000).toFixed(2);
   await page.goto(address);
+  const started = await waitLog(page, 'Worker threads', from, kOpenMs);
   await passPrivacyPanel(page, from);
   const menu = await waitLog(page, 'Loading scene Menu', from);
   await waitPicture(page, 'menu', ['bright=600,430,80,30,3,100']);
   await page.mouse.click(640, 445);
   const game = await waitLog(page, 'Loading scene Game', menu);
-  await waitLog(page, 'Start-up finished', game, kStartupMs);
-  return (Date.now() - opened) / 1000;
+  const finished = await waitLog(page, 'Start-up finished', game, kStartupMs);
+  const wasm = await page.evaluate(() => {
+    const entry = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
+    return entry ? (entry.responseEnd / 1000).toFixed(2) : '?';
+  });
+  const steps = `wasm downloaded ${wasm}, main() ${at(started)}, menu ${at(menu)}, Play ${at(game)}, ` +
+                `start-up finished ${at(finished)}`;
+  return { seconds: (Date.now() - opened) / 1000, steps };
 }
 
-// The fixed view of the desktop picture tests after start-up: the world under the sky. The
-// page's bar is hidden for the picture; the page must say which thread mode it runs in.
-async function checkFixedView(page, address, name, mode) {
-  const seconds = await openAndPlay(page, `${address}?seed=${kSeed}&camera=${kCamera}`);
+// The world the page made: its description in the page's copy of the storage.
+async function worldInfo(page) {
+  return page.evaluate(() => {
+    try { return Module.FS.readFile('/oakstone/Worlds/World/Info.json', { encoding: 'utf8' }); } catch (e) { return null; }
+  });
+}
+
+// The fixed view of the desktop picture tests after start-up: the world under the sky, made
+// from the address's seed (the menu must not replace it with a random one). The page's bar
+// is hidden for the picture; the page must say which thread mode it runs in. With `same`,
+// the ground near the camera, all of it built during start-up, must look as in that
+// picture: both builds make the same world.
+async function checkFixedView(page, address, name, mode, same) {
+  const { seconds, steps } = await openAndPlay(page, `${address}?seed=${kSeed}&camera=${kCamera}`);
   const said = await page.textContent('#mode');
-  console.log(`${name}: page opened to playable in ${seconds.toFixed(2)} s, the page says "${said}"`);
+  console.log(`${name}: page opened to playable in ${seconds.toFixed(2)} s (${steps}), the page says "${said}"`);
   if (!mode.test(said)) throw new Error(`${name}: the page says "${said}", not ${mode}`);
+  const info = await worldInfo(page);
+  if (info !== `{"name":"World","seed":${kSeed}}`) throw new Error(`${name}: the world made is ${info}, not seed ${kSeed}`);
   await page.evaluate(() => { document.getElementById('bar').style.display = 'none'; });
-  await waitPicture(page, name, ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720']);
+  const checks = ['sky-top', 'lit-lower', 'not-flat', 'size=1280x720'];
+  if (same) checks.push(`changed=${same},0,400,1280,320,0,1`);
+  const picture = await waitPicture(page, name, checks);
   await page.evaluate(() => { document.getElementById('bar').style.display = ''; });
   await waitStored(page);
+  return picture;
 }
 
 // Whether the world's change files in the page's copy of the storage hold a removal: a
@@ -165,7 +191,7 @@ try {
   page.setDefaultTimeout(kWaitMs);
   watch(page);
 
-  await checkFixedView(page, url, 'threads', /^Threads: \d+ workers$/);
+  const threadsPicture = await checkFixedView(page, url, 'threads', /^Threads: \d+ workers$/);
   // The same world played. The right thumb first turns the view down to the ground at the
   // player's feet, so the remove button has a block within reach; then one thumb holds the
   // movement stick while the other taps the minus button, until a removal is written to the
@@ -217,7 +243,7 @@ try {
   await context.setOffline(false);
 
   // Another origin, so fresh storage: the privacy panel again, and the one-thread build.
-  await checkFixedView(page, oneThreadUrl, 'one-thread', /^One thread$/);
+  await checkFixedView(page, oneThreadUrl, 'one-thread', /^One thread$/, threadsPicture);
   failOnErrors();
   console.log('browser test passed');
 } catch (error) {

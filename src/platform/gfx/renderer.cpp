@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -240,12 +241,18 @@ void Renderer::AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, 
 }
 
 void Renderer::DrawFrame(int width, int height) {
+  const bool covered = std::exchange(worldCovered_, false);
   if (width <= 0 || height <= 0) return;  // minimised window
   camera_.aspect = float(width) / float(height);
   DrawList list;
-  CollectVisible(camera_, list);
+  if (covered) {
+    stats_.meshesDrawn = stats_.meshesCulled = stats_.meshesBeyondFog = stats_.meshesBeforeFog = 0;
+    stats_.drawCalls = stats_.trianglesSubmitted = 0;
+  } else {
+    CollectVisible(camera_, list);
+  }
   backend_->DrawToWindow(
-      {camera_, globals_, list.draws, tints_.colors(), width, height, overlay_ ? &overlay_ : nullptr});
+      {camera_, globals_, list.draws, tints_.colors(), width, height, overlay_ ? &overlay_ : nullptr, !covered});
 }
 
 Image Renderer::RenderToImage(int width, int height, bool withOverlay) {
@@ -255,7 +262,7 @@ Image Renderer::RenderToImage(int width, int height, bool withOverlay) {
   CollectVisible(camera, list);
   Image out;
   const auto* overlay = withOverlay && overlay_ ? &overlay_ : nullptr;
-  backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), width, height, overlay}, out);
+  backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), width, height, overlay, true}, out);
   backend_->ReleaseOffscreen();
   return out;
 }
@@ -272,7 +279,8 @@ Image Renderer::Capture360(glm::vec3 position, int faceSize, int width, int heig
     camera.fieldOfView = 90.0f;
     camera.aspect = 1.0f;
     CollectVisible(camera, list);
-    backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), faceSize, faceSize, nullptr}, face);
+    backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), faceSize, faceSize, nullptr, true},
+                          face);
     AccumulateEquirectFace(CubeFace(f), face, out);
   }
   backend_->ReleaseOffscreen();

@@ -111,6 +111,11 @@ class Renderer {
   // the target's size in pixels and that target bound.
   void SetOverlay(std::function<void(int width, int height)> overlay) { overlay_ = std::move(overlay); }
 
+  // The overlay hides the whole window in the next DrawFrame (an opaque screen such as the
+  // loading screen's): that frame clears and draws the overlay alone, without the sky or
+  // any mesh, which a software renderer would otherwise shade for nothing.
+  void CoverWorldInNextFrame() { worldCovered_ = true; }
+
   // Sky, visible chunk meshes, overlay, into the window's back buffer. Sets the camera's aspect.
   void DrawFrame(int width, int height);
   // The same into an offscreen target, read back (rows from the top).
@@ -151,6 +156,7 @@ class Renderer {
   std::function<void(int, int)> overlay_;
   FrameStats stats_;
   bool packedMeshes_ = true;
+  bool worldCovered_ = false;  // for the next DrawFrame only
   TintPalette tints_;
   PrepackedMesh packScratch_;  // reused between uploads packed here
 };

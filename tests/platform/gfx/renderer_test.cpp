@@ -55,6 +55,29 @@ TEST(Renderer, DrawsOnlyChunksInView) {
   EXPECT_FLOAT_EQ(renderer->camera().aspect, 1280.0f / 720.0f);
 }
 
+TEST(Renderer, CoveredFrameDrawsNoMeshAndOnlyThatFrame) {
+  auto renderer = Renderer::CreateNull();
+  const MeshBuffers block = OneBlock();
+  for (int x = -2; x <= 2; ++x)
+    for (int z = -2; z <= 2; ++z) renderer->SetChunkMesh({x, z}, 1, block.view());
+  renderer->camera().position = {8, 80, 8};
+  renderer->DrawFrame(1280, 720);
+  const int drawn = renderer->stats().meshesDrawn;
+  ASSERT_GT(drawn, 0);
+  renderer->CoverWorldInNextFrame();
+  renderer->DrawFrame(1280, 720);
+  EXPECT_EQ(renderer->stats().meshesDrawn, 0);
+  EXPECT_EQ(renderer->stats().drawCalls, 0);
+  // A picture is never covered, and the frame after the covered one draws the world again.
+  renderer->CoverWorldInNextFrame();
+  renderer->RenderToImage(64, 36);
+  EXPECT_GT(renderer->stats().meshesDrawn, 0);
+  renderer->DrawFrame(1280, 720);
+  EXPECT_EQ(renderer->stats().meshesDrawn, 0);
+  renderer->DrawFrame(1280, 720);
+  EXPECT_EQ(renderer->stats().meshesDrawn, drawn);
+}
+
 // A row of chunks straight ahead of the camera, with the fog from 60 to 100 blocks away:
 // the chunks from the eighth on (their near side 104 blocks off) show only sky and are
 // left out, unless the comparison path is asked for or the sky shows the backdrop picture;

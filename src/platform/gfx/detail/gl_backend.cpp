@@ -164,8 +164,10 @@ void GlBackend::Draw(const FrameParams& frame) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The sky last, on the far plane behind everything, so only the pixels no block covers
   // pay for it.
-  DrawMeshes(frame, viewProjection);
-  DrawSky(frame, viewProjection);
+  if (frame.world) {
+    DrawMeshes(frame, viewProjection);
+    DrawSky(frame, viewProjection);
+  }
   glBindVertexArray(0);
   if (frame.overlay) (*frame.overlay)(frame.width, frame.height);
 }

@@ -35,6 +35,7 @@ struct FrameParams {
   int width;
   int height;
   const std::function<void(int, int)>* overlay;  // null: none
+  bool world = true;                             // false: the overlay covers it, so no sky and no meshes
 };
 
 class RenderBackend {

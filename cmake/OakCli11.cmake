@@ -24,9 +24,12 @@ endif()
 
 # oak_use_cli11(TARGET SOURCES...): SOURCES are the target's files that include CLI11; the
 # others compile without the header, which would only cost them the time to load it.
+# A target has one precompiled header at most: a test program that parses a command line
+# keeps GoogleTest's and parses CLI11 as a plain header.
 function(oak_use_cli11 target)
   target_link_libraries(${target} PRIVATE CLI11::CLI11)
-  if(NOT OAK_CLI11_PCH)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT OAK_CLI11_PCH OR reused)
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM oak_cli11_pch)

@@ -279,8 +279,7 @@ Image Renderer::Capture360(glm::vec3 position, int faceSize, int width, int heig
     camera.fieldOfView = 90.0f;
     camera.aspect = 1.0f;
     CollectVisible(camera, list);
-    backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), faceSize, faceSize, nullptr, true},
-                          face);
+    backend_->DrawToImage({camera, globals_, list.draws, tints_.colors(), faceSize, faceSize, nullptr, true}, face);
     AccumulateEquirectFace(CubeFace(f), face, out);
   }
   backend_->ReleaseOffscreen();

@@ -37,9 +37,10 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# WEB_TESTS=OFF leaves the browser's checks (its build, the page in headless Chromium, the
-# world tool as wasm) out of `make test`; `make test-web` runs them alone.
-WEB_TESTS ?= ON
+# WEB_TESTS=ON adds the browser's checks (its build, the page in headless Chromium, the world
+# tool as wasm) to `make test`: about 33 minutes on 2 cores in all, against the 30 it must stay
+# within, so they are off by default; `make test-web` runs them alone.
+WEB_TESTS ?= OFF
 test: configure
 	cmake -B $(BUILD) -DOAK_WEB_TESTS=$(WEB_TESTS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)

@@ -37,7 +37,13 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-test: build
+# WEB_TESTS=ON adds the browser's checks (its build, the page in headless Chromium, the world
+# tool as wasm) to `make test`: 31 minutes on 2 cores in all, against the 30 it must stay
+# within, so they are off by default; `make test-web` runs them alone.
+WEB_TESTS ?= OFF
+test: configure
+	cmake -B $(BUILD) -DOAK_WEB_TESTS=$(WEB_TESTS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) fuzz FUZZ_SECONDS=30
 
@@ -96,7 +102,7 @@ WEB_PORT ?= 8080
 # 127.0.0.1 keeps the game on this machine; WEB_HOST=0.0.0.0 serves it to the local network too.
 WEB_HOST ?= 127.0.0.1
 web-setup:
-	@bash scripts/setup --web
+	@bash scripts/setup
 
 web: web-setup
 	bash scripts/build-web $(WEB_BUILD) $(JOBS)
@@ -131,10 +137,11 @@ format-check: setup
 	@$(CLANG_FORMAT) --dry-run -Werror $(SOURCES)
 
 # clang-tidy reads the compile commands of a configured (not built) tree without the
-# precompiled CLI11 header, which only gcc can read.
+# precompiled headers, which only gcc can read, and without the batched units, so that each
+# command names one of our files.
 TIDY_BUILD ?= build-tidy
 tidy: setup
-	cmake --preset default -B $(TIDY_BUILD) -DOAK_CLI11_PCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --preset default -B $(TIDY_BUILD) -DOAK_CLI11_PCH=OFF -DOAK_PCH=OFF -DOAK_UNITY_BUILD=OFF $(CMAKE_FLAGS) >/dev/null
 	$(RUN_CLANG_TIDY) -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools|bench|fuzz)/'
 
 clean:

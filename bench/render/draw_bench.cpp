@@ -18,7 +18,7 @@
 namespace oak {
 namespace {
 
-constexpr int32_t kSeed = 12345;
+constexpr int32_t kDrawSeed = 12345;
 
 class StartupRig : public Behaviour {
  public:
@@ -44,7 +44,7 @@ struct Square {
     driver.RegisterScene("Game", 3, [this](Scene& scene) {
       manager = &scene.Add<ChunkManager>();
       scene.Add<StartupRig>().manager = manager;
-      manager->Initialize(16, 8, &mapper, kSeed);
+      manager->Initialize(16, 8, &mapper, kDrawSeed);
     });
     driver.LoadScene("Game");
     for (int frames = 0; (frames == 0 || manager->isInStartup) && frames < 2000; ++frames) driver.Step(1);

@@ -18,7 +18,7 @@ constexpr float kPitchLimit = 89.99f;
 constexpr float kZoomFieldOfView = 20.0f;
 const glm::vec3 kEyeOffset(0.0f, 0.5f, 0.0f);
 
-float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float ClampUnit(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 glm::quat TurnAboutOwnAxis(const glm::quat& rotation, glm::vec3 axis, float degrees) {
   return rotation * glm::angleAxis(glm::radians(degrees), axis);
@@ -50,7 +50,7 @@ void Player::CameraUpdate() {
   euler.x = std::clamp(euler.x, -kPitchLimit, kPitchLimit);
   cameraRotation = gfx::RotationFromEuler(euler);
 
-  cameraPosition = glm::mix(cameraPosition, setup.myBody->position() + kEyeOffset, Clamp01(dt * 20.0f));
+  cameraPosition = glm::mix(cameraPosition, setup.myBody->position() + kEyeOffset, ClampUnit(dt * 20.0f));
   wobble += dt * 8.0f * (running ? 1.3f : 1.0f);
 
   // The bob starts from the unbobbed pose every frame, so it never accumulates.
@@ -72,7 +72,7 @@ void Player::ApplyHeadBob(gfx::Camera& camera) const {
 void Player::UpdateFieldOfView(gfx::Camera& camera) const {
   const Input& input = engine().input();
   const float target = setup.fieldOfView + (running ? 10.0f : 0.0f);
-  camera.fieldOfView = glm::mix(camera.fieldOfView, target, Clamp01(engine().time().deltaTime * 8.0f));
+  camera.fieldOfView = glm::mix(camera.fieldOfView, target, ClampUnit(engine().time().deltaTime * 8.0f));
   if (input.GetKey(keys.Get(KeyBindings::Action::Zoom))) {
     camera.fieldOfView = kZoomFieldOfView;
   } else if (input.GetKeyUp(keys.Get(KeyBindings::Action::Zoom))) {

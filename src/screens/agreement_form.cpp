@@ -16,7 +16,7 @@ const char* const AgreementForm::kPrivacyText =
 
 namespace {
 
-constexpr ui::Placement kPanel{ui::Anchor::Centre, {0, 0}, {860, 560}};
+constexpr ui::Placement kAgreementPanel{ui::Anchor::Centre, {0, 0}, {860, 560}};
 
 void CallIfShown(const AgreementForm::ButtonControl& button, ui::UiLayer& layer, const ui::Placement& placement) {
   if (!button.shown) return;
@@ -66,7 +66,7 @@ void AgreementForm::Update() {
   ui::UiLayer* layer = screens::FrameUi(*this);
   if (!layer) return;
   ui::PanelBackground(*layer, {ui::Anchor::Centre, {0, 0}, layer->canvas().size() + glm::vec2(8)}, screens::kBackdrop);
-  if (ui::BeginPanel(*layer, "##agreement", kPanel)) {
+  if (ui::BeginPanel(*layer, "##agreement", kAgreementPanel)) {
     ui::Text(*layer, {ui::Anchor::Centre, {0, 225}, {0, 0}}, title, {.size = screens::kHeadingSize});
     ui::Text(*layer, {ui::Anchor::Centre, {0, 20}, {760, 300}}, content,
              {.size = screens::kBodyTextSize, .align = ui::Align::Left, .wrap = true});

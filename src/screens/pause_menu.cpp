@@ -13,7 +13,7 @@ namespace oak {
 
 namespace {
 
-constexpr ui::Placement kPanel{ui::Anchor::Centre, {0, 0}, {720, 520}};
+constexpr ui::Placement kPausePanel{ui::Anchor::Centre, {0, 0}, {720, 520}};
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void PauseMenu::ReloadTheScene() {
 void PauseMenu::Update() {
   ui::UiLayer* layer = screens::FrameUi(*this);
   if (!layer) return;
-  if (ui::BeginPanel(*layer, "##pause", kPanel)) {
+  if (ui::BeginPanel(*layer, "##pause", kPausePanel)) {
     ui::Text(*layer, {ui::Anchor::Centre, {0, 205}, {0, 0}}, "Paused", {.size = screens::kHeadingSize});
     DrawSlider(*layer, "Walking", WalkSliderPlacement(), &WalkSlider, kWalkRange, &PauseMenu::ChangeWalk,
                SpeedText(WalkSlider, false));

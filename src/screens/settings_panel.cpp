@@ -10,7 +10,7 @@ namespace oak {
 
 namespace {
 
-constexpr ui::Placement kPanel{ui::Anchor::Centre, {0, 0}, {900, 640}};
+constexpr ui::Placement kSettingsPanel{ui::Anchor::Centre, {0, 0}, {900, 640}};
 constexpr std::string_view kLookSpeedKey = "CameraSpeed";
 constexpr float kFirstRowY = 200;
 constexpr float kRowStep = 62;
@@ -89,7 +89,7 @@ void SettingsPanel::ReadKeyboard() {
 }
 
 void SettingsPanel::DrawKeys(ui::UiLayer& layer) {
-  if (ui::BeginPanel(layer, "##settings-keys", kPanel)) {
+  if (ui::BeginPanel(layer, "##settings-keys", kSettingsPanel)) {
     ui::Text(layer, {ui::Anchor::Centre, {0, 270}, {0, 0}}, "Keys", {.size = screens::kHeadingSize});
     for (int row = 0; row < int(KeyBindings::Action::Count); ++row) {
       const auto action = KeyBindings::Action(row);
@@ -120,7 +120,7 @@ bool SettingsPanel::DrawSlider(ui::UiLayer& layer, const char* label, int row, f
 }
 
 void SettingsPanel::Draw(ui::UiLayer& layer) {
-  if (ui::BeginPanel(layer, "##settings", kPanel)) {
+  if (ui::BeginPanel(layer, "##settings", kSettingsPanel)) {
     ui::Text(layer, {ui::Anchor::Centre, {0, 270}, {0, 0}}, "Settings", {.size = screens::kHeadingSize});
     PlayerSettings v = values_;
     float look = lookSpeed_;

@@ -18,9 +18,10 @@ export NODE_PATH=/usr/share/nodejs
 
 # OAK_WASM_WORLD_TOOL names the tool of a browser build made already (the browser test's).
 wasm_tool=${OAK_WASM_WORLD_TOOL:-}
+# The report gives the time from here, with or without the tool's own build.
+start=$(date +%s)
 if [[ -z $wasm_tool ]]; then
   build="$work/wasm"
-  start=$(date +%s)
   emcmake cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/emscripten.cmake" \
     -DOAK_WITH_DEVICES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/wasm-configure.log" 2>&1 \
     || { cat "$work/wasm-configure.log"; exit 1; }

@@ -8,12 +8,12 @@ skip=77
 cache=${OAK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oakstone}
 for tool in emcmake node; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/setup --web installs it)"
+    echo "SKIP: $tool is not installed (scripts/setup installs it)"
     exit $skip
   fi
 done
 if [[ ! -d "$cache/sources/libsdl2-2.26.5+dfsg" ]]; then
-  echo "SKIP: the browser build's library sources are missing (scripts/setup --web fetches them into $cache)"
+  echo "SKIP: the browser build's library sources are missing (scripts/setup fetches them into $cache)"
   exit $skip
 fi
 start=$(date +%s)

@@ -5,30 +5,30 @@
 namespace oak::sounds {
 namespace {
 
-constexpr float kRate = float(kDigRate);
+constexpr float kDigRateF = float(kDigRate);
 constexpr float kPeak = 0.8f;
 
-Buffer Silence(float seconds) { return Buffer(size_t(seconds * kRate), 0.0f); }
+Buffer Silence(float seconds) { return Buffer(size_t(seconds * kDigRateF), 0.0f); }
 
 // A burst of band-passed noise starting at `start` seconds.
 void AddNoiseBurst(Buffer& out, Noise& noise, float start, float hz, float q, float tau, float gain) {
-  Biquad filter = Biquad::BandPass(kRate, hz, q);
-  for (size_t i = size_t(start * kRate); i < out.size(); ++i) {
-    const float t = float(i) / kRate - start;
+  Biquad filter = Biquad::BandPass(kDigRateF, hz, q);
+  for (size_t i = size_t(start * kDigRateF); i < out.size(); ++i) {
+    const float t = float(i) / kDigRateF - start;
     out[i] += filter(noise.Bipolar()) * AttackDecay(t, 0.002f, tau) * gain;
   }
 }
 
 void AddMode(Buffer& out, float hz, float tau, float gain) {
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = float(i) / kRate;
+    const float t = float(i) / kDigRateF;
     out[i] += std::sin(2 * kPi * hz * t) * AttackDecay(t, 0.001f, tau) * gain;
   }
 }
 
 Buffer Finish(Buffer out) {
   // A short fade at the end so no clip stops on a click.
-  const size_t fade = size_t(0.01f * kRate);
+  const size_t fade = size_t(0.01f * kDigRateF);
   for (size_t i = 0; i < fade && i < out.size(); ++i) out[out.size() - 1 - i] *= float(i) / float(fade);
   Normalize(out, kPeak);
   return out;
@@ -73,10 +73,10 @@ Buffer GravelDig(uint32_t seed) {
 Buffer GrassDig(uint32_t seed) {
   Noise noise(seed);
   Buffer out = Silence(noise.Range(0.26f, 0.34f));
-  Biquad filter = Biquad::LowPass(kRate, noise.Range(900, 1400), 0.7f);
-  Biquad rustle = Biquad::LowPass(kRate, 30, 0.7f);  // slow random swell of the blades
+  Biquad filter = Biquad::LowPass(kDigRateF, noise.Range(900, 1400), 0.7f);
+  Biquad rustle = Biquad::LowPass(kDigRateF, 30, 0.7f);  // slow random swell of the blades
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = float(i) / kRate;
+    const float t = float(i) / kDigRateF;
     const float swell = 0.6f + 4.0f * std::fabs(rustle(noise.Bipolar()));
     out[i] = filter(noise.Bipolar()) * AttackDecay(t, 0.02f, 0.08f) * swell;
   }
@@ -86,12 +86,12 @@ Buffer GrassDig(uint32_t seed) {
 Buffer WetDig(uint32_t seed) {
   Noise noise(seed);
   Buffer out = Silence(0.3f);
-  Biquad filter = Biquad::LowPass(kRate, 600, 0.7f);
+  Biquad filter = Biquad::LowPass(kDigRateF, 600, 0.7f);
   float phase = 0;
   for (size_t i = 0; i < out.size(); ++i) {
-    const float t = float(i) / kRate;
+    const float t = float(i) / kDigRateF;
     const float hz = 550 * std::exp(-t * 6) + 180;
-    phase += 2 * kPi * hz / kRate;
+    phase += 2 * kPi * hz / kDigRateF;
     out[i] = (0.7f * std::sin(phase) + 0.6f * filter(noise.Bipolar())) * AttackDecay(t, 0.01f, 0.07f);
   }
   return Finish(std::move(out));

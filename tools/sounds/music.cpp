@@ -6,7 +6,7 @@
 namespace oak::sounds {
 namespace {
 
-constexpr float kRate = float(kMusicRate);
+constexpr float kMusicRateF = float(kMusicRate);
 
 float MidiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
@@ -18,9 +18,9 @@ constexpr std::array<int, 5> kPentatonic{0, 2, 4, 7, 9};
 // A soft pad note: two slightly detuned sines and a quiet octave, faded in and out slowly.
 void AddPad(Buffer& out, float start, float length, float hz, float gain) {
   const float fade = std::min(2.0f, length / 2);
-  const size_t from = size_t(start * kRate), to = std::min(out.size(), size_t((start + length) * kRate));
+  const size_t from = size_t(start * kMusicRateF), to = std::min(out.size(), size_t((start + length) * kMusicRateF));
   for (size_t i = from; i < to; ++i) {
-    const float t = float(i) / kRate - start;
+    const float t = float(i) / kMusicRateF - start;
     const float env = SmoothStep(t, fade) * SmoothStep(length - t, fade);
     const float tau = 2 * kPi * t;
     const float s = std::sin(tau * hz) + std::sin(tau * hz * 1.004f) + 0.25f * std::sin(tau * hz * 2);
@@ -30,9 +30,9 @@ void AddPad(Buffer& out, float start, float length, float hz, float gain) {
 
 // A plucked note: a few harmonics, quick attack, long gentle decay; higher harmonics die first.
 void AddPluck(Buffer& out, float start, float hz, float gain) {
-  const size_t from = size_t(start * kRate), to = std::min(out.size(), from + size_t(3.0f * kRate));
+  const size_t from = size_t(start * kMusicRateF), to = std::min(out.size(), from + size_t(3.0f * kMusicRateF));
   for (size_t i = from; i < to; ++i) {
-    const float t = float(i) / kRate - start;
+    const float t = float(i) / kMusicRateF - start;
     const float tau = 2 * kPi * t * hz;
     const float s = std::sin(tau) * AttackDecay(t, 0.006f, 0.7f) +
                     0.3f * std::sin(2 * tau) * AttackDecay(t, 0.006f, 0.3f) +
@@ -75,7 +75,7 @@ Buffer MakeTrack(const TrackStyle& style) {
   Noise noise(style.seed);
   const float beat = 60.0f / style.bpm;
   const float seconds = float(style.bars) * 4 * beat + 3.0f;  // room for the last pad to ring out
-  Buffer out(size_t(seconds * kRate), 0.0f);
+  Buffer out(size_t(seconds * kMusicRateF), 0.0f);
   Walk walk;
   int chord = 0;
   for (int bar = 0; bar < style.bars; ++bar) {
@@ -84,7 +84,7 @@ Buffer MakeTrack(const TrackStyle& style) {
     chord = bar + 2 >= style.bars ? 0 : (chord + 1 + int(noise.Range(0, 2.99f))) % int(kChords.size());
   }
   AddReverb(out, kMusicRate, 0.35f, 0.031f);
-  const size_t fade = size_t(4.0f * kRate);
+  const size_t fade = size_t(4.0f * kMusicRateF);
   for (size_t i = 0; i < fade && i < out.size(); ++i) out[out.size() - 1 - i] *= SmoothStep(float(i), float(fade));
   Normalize(out, 0.6f);
   return out;

@@ -12,7 +12,7 @@ namespace oak::ui {
 
 namespace {
 
-ImVec2 V(glm::vec2 v) { return {v.x, v.y}; }
+ImVec2 ToImVec2(glm::vec2 v) { return {v.x, v.y}; }
 
 void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colour) {
   float h = size * 0.5f;
@@ -20,20 +20,21 @@ void DrawIcon(ImDrawList* dl, Icon icon, glm::vec2 c, float size, uint32_t colou
   switch (icon) {
     case Icon::None: return;
     case Icon::ArrowUp:
-      dl->AddTriangleFilled(V(c + glm::vec2(0, -h)), V(c + glm::vec2(h, h * 0.2f)), V(c + glm::vec2(-h, h * 0.2f)),
-                            colour);
-      dl->AddRectFilled(V(c + glm::vec2(-h * 0.35f, h * 0.15f)), V(c + glm::vec2(h * 0.35f, h)), colour);
+      dl->AddTriangleFilled(ToImVec2(c + glm::vec2(0, -h)), ToImVec2(c + glm::vec2(h, h * 0.2f)),
+                            ToImVec2(c + glm::vec2(-h, h * 0.2f)), colour);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h * 0.35f, h * 0.15f)), ToImVec2(c + glm::vec2(h * 0.35f, h)), colour);
       return;
     case Icon::Plus:
-      dl->AddRectFilled(V(c + glm::vec2(-h, -t * 0.5f)), V(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
-      dl->AddRectFilled(V(c + glm::vec2(-t * 0.5f, -h)), V(c + glm::vec2(t * 0.5f, h)), colour, t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h, -t * 0.5f)), ToImVec2(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-t * 0.5f, -h)), ToImVec2(c + glm::vec2(t * 0.5f, h)), colour, t * 0.3f);
       return;
     case Icon::Minus:
-      dl->AddRectFilled(V(c + glm::vec2(-h, -t * 0.5f)), V(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h, -t * 0.5f)), ToImVec2(c + glm::vec2(h, t * 0.5f)), colour, t * 0.3f);
       return;
     case Icon::Pause:
-      dl->AddRectFilled(V(c + glm::vec2(-h * 0.7f, -h)), V(c + glm::vec2(-h * 0.15f, h)), colour, t * 0.3f);
-      dl->AddRectFilled(V(c + glm::vec2(h * 0.15f, -h)), V(c + glm::vec2(h * 0.7f, h)), colour, t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(-h * 0.7f, -h)), ToImVec2(c + glm::vec2(-h * 0.15f, h)), colour,
+                        t * 0.3f);
+      dl->AddRectFilled(ToImVec2(c + glm::vec2(h * 0.15f, -h)), ToImVec2(c + glm::vec2(h * 0.7f, h)), colour, t * 0.3f);
       return;
   }
 }
@@ -46,12 +47,12 @@ void DrawButton(UiLayer& ui, const ScreenRect& rect, const ButtonLook& look, boo
   uint32_t outline = PackColour(colours::kOutline);
   float border = std::max(1.0f, ui.canvas().ToPixels(2));
   if (look.round) {
-    dl->AddCircleFilled(V(c), side * 0.5f, fill, 48);
-    dl->AddCircle(V(c), side * 0.5f, outline, 48, border);
+    dl->AddCircleFilled(ToImVec2(c), side * 0.5f, fill, 48);
+    dl->AddCircle(ToImVec2(c), side * 0.5f, outline, 48, border);
   } else {
     float rounding = side * 0.22f;
-    dl->AddRectFilled(V(rect.min), V(rect.max), fill, rounding);
-    dl->AddRect(V(rect.min), V(rect.max), outline, rounding, 0, border);
+    dl->AddRectFilled(ToImVec2(rect.min), ToImVec2(rect.max), fill, rounding);
+    dl->AddRect(ToImVec2(rect.min), ToImVec2(rect.max), outline, rounding, 0, border);
   }
   uint32_t ink = PackColour(colours::kIcon);
   bool hasLabel = !look.label.empty();
@@ -107,10 +108,10 @@ void Joystick::Draw(UiLayer& ui, glm::vec2 centre, glm::vec2 knob) const {
   const Canvas& canvas = ui.canvas();
   float radius = canvas.ToPixels(look_.radius);
   float border = std::max(1.0f, canvas.ToPixels(2));
-  dl->AddCircleFilled(V(centre), radius, PackColour(colours::kPanel * glm::vec4(1, 1, 1, 0.7f)), 64);
-  dl->AddCircle(V(centre), radius, PackColour(colours::kOutline), 64, border);
+  dl->AddCircleFilled(ToImVec2(centre), radius, PackColour(colours::kPanel * glm::vec4(1, 1, 1, 0.7f)), 64);
+  dl->AddCircle(ToImVec2(centre), radius, PackColour(colours::kOutline), 64, border);
   float alpha = target_.held() ? 0.85f : 0.55f;
-  dl->AddCircleFilled(V(knob), canvas.ToPixels(look_.knobRadius), PackColour({1, 1, 1, alpha}), 48);
+  dl->AddCircleFilled(ToImVec2(knob), canvas.ToPixels(look_.knobRadius), PackColour({1, 1, 1, alpha}), 48);
 }
 
 PointerEvents HoldButton::Update(UiLayer& ui, const Placement& placement, const ButtonLook& look) {
@@ -147,12 +148,12 @@ bool ImageSlot::Update(UiLayer& ui, const Placement& placement, const SlotLook& 
   PointerEvents events = target_.Update(ui.pointers(), rect, ui.claims());
   ImDrawList* dl = ui.controlsDrawList();
   float rounding = rect.size().y * 0.12f;
-  dl->AddRectFilled(V(rect.min), V(rect.max), PackColour(events.held ? colours::kPanelPressed : colours::kPanel),
-                    rounding);
+  dl->AddRectFilled(ToImVec2(rect.min), ToImVec2(rect.max),
+                    PackColour(events.held ? colours::kPanelPressed : colours::kPanel), rounding);
   if (!look.empty) {
     glm::vec2 inset = rect.size() * 0.14f;
-    dl->AddImage(reinterpret_cast<ImTextureID>(look.texture), V(rect.min + inset), V(rect.max - inset),
-                 V(look.uv.topLeft), V(look.uv.bottomRight), PackColour(look.tint));
+    dl->AddImage(reinterpret_cast<ImTextureID>(look.texture), ToImVec2(rect.min + inset), ToImVec2(rect.max - inset),
+                 ToImVec2(look.uv.topLeft), ToImVec2(look.uv.bottomRight), PackColour(look.tint));
   }
   if (look.selected) SelectionMarker(ui, placement);
   return events.released && events.releasedInside;
@@ -162,7 +163,7 @@ void SelectionMarker(UiLayer& ui, const Placement& placement) {
   ScreenRect rect = ui.canvas().ToScreen(placement);
   float border = std::max(2.0f, ui.canvas().ToPixels(3));
   glm::vec2 grow(border * 0.5f);
-  ui.controlsDrawList()->AddRect(V(rect.min - grow), V(rect.max + grow), PackColour(colours::kSelection),
+  ui.controlsDrawList()->AddRect(ToImVec2(rect.min - grow), ToImVec2(rect.max + grow), PackColour(colours::kSelection),
                                  rect.size().y * 0.14f, 0, border);
 }
 
@@ -173,8 +174,8 @@ void Crosshair(UiLayer& ui, float size) {
   const float outline = std::max(1.0f, ui.canvas().ToPixels(1.5f));
   ImDrawList* list = ui.controlsDrawList();
   const auto bar = [&](glm::vec2 halfExtent, float grow, glm::vec4 colour) {
-    list->AddRectFilled(V(centre - halfExtent - glm::vec2(grow)), V(centre + halfExtent + glm::vec2(grow)),
-                        PackColour(colour));
+    list->AddRectFilled(ToImVec2(centre - halfExtent - glm::vec2(grow)),
+                        ToImVec2(centre + halfExtent + glm::vec2(grow)), PackColour(colour));
   };
   constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.75f};
   bar({half, arm * 0.5f}, outline, kShadow);

@@ -15,6 +15,7 @@ namespace oak::gfx {
 namespace {
 
 using testing::MeshBuffers;
+using testing::OneBlock;
 
 int DirectionOf(glm::vec3 n) { return n.x > 0 ? 0 : n.x < 0 ? 1 : n.y > 0 ? 2 : n.y < 0 ? 3 : n.z > 0 ? 4 : 5; }
 
@@ -168,12 +169,6 @@ TEST(Prepack, FinishedIntoAPaletteEqualsPackingStraightIntoIt) {
     EXPECT_EQ(packed.maxY, expected.maxY);
   }
   EXPECT_EQ(straight.size(), kMaxTints);
-}
-
-MeshBuffers OneBlock() {
-  MeshBuffers m;
-  m.AddBlock({0, 64, 0}, {1, 0}, {255, 255, 255, 15});
-  return m;
 }
 
 TEST(RendererForms, PackedMeshesSubmitOnlyTheFacesTurnedToTheCamera) {

@@ -11,12 +11,7 @@ namespace oak::gfx {
 namespace {
 
 using testing::MeshBuffers;
-
-MeshBuffers OneBlock() {
-  MeshBuffers m;
-  m.AddBlock({0, 64, 0}, {1, 0}, {255, 255, 255, 15});
-  return m;
-}
+using testing::OneBlock;
 
 TEST(Renderer, UploadsOnlyWhenTheVersionChanges) {
   auto renderer = Renderer::CreateNull();

@@ -45,4 +45,11 @@ struct MeshBuffers {
   }
 };
 
+// One fully lit white block of atlas cell (1, 0) at chunk-local (0, 64, 0).
+inline MeshBuffers OneBlock() {
+  MeshBuffers m;
+  m.AddBlock({0, 64, 0}, {1, 0}, {255, 255, 255, 15});
+  return m;
+}
+
 }  // namespace oak::gfx::testing

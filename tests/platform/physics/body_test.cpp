@@ -13,8 +13,7 @@ namespace oak::physics {
 namespace {
 
 using testing::TestGrid;
-constexpr auto S = CellKind::Solid;
-constexpr auto E = CellKind::Empty;
+using namespace testing::cells;
 constexpr float kStep = 0.02f;
 constexpr float kGravity = 20.0f;  // units / s^2
 constexpr float kMass = 70.0f;

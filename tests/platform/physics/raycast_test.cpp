@@ -159,8 +159,7 @@ TEST_P(RayFaces, HitsExactlyTheDrawnFaces) {
   EXPECT_EQ(hit->normal, c.normal);
 }
 
-constexpr auto S = CellKind::Solid;
-constexpr auto L = CellKind::SeeThroughSolid;
+using namespace testing::cells;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

@@ -38,4 +38,11 @@ class TestGrid : public CellQuery {
   mutable long calls_ = 0;
 };
 
+// One-letter cell kinds, so the tests' tables of cells stay readable.
+namespace cells {
+constexpr auto S = CellKind::Solid;
+constexpr auto E = CellKind::Empty;
+constexpr auto L = CellKind::SeeThroughSolid;
+}  // namespace cells
+
 }  // namespace oak::physics::testing

@@ -1,0 +1,1 @@
+// Compiles the precompiled GoogleTest and GoogleMock header that every test program reuses.

@@ -42,6 +42,7 @@ install: build
 # within, so they are off by default; `make test-web` runs them alone.
 WEB_TESTS ?= OFF
 test: configure
+	@if [ "$(WEB_TESTS)" = ON ]; then bash scripts/setup --web; fi
 	cmake -B $(BUILD) -DOAK_WEB_TESTS=$(WEB_TESTS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -102,7 +103,7 @@ WEB_PORT ?= 8080
 # 127.0.0.1 keeps the game on this machine; WEB_HOST=0.0.0.0 serves it to the local network too.
 WEB_HOST ?= 127.0.0.1
 web-setup:
-	@bash scripts/setup
+	@bash scripts/setup --web
 
 web: web-setup
 	bash scripts/build-web $(WEB_BUILD) $(JOBS)

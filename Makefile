@@ -38,7 +38,7 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # WEB_TESTS=ON adds the browser's checks (its build, the page in headless Chromium, the world
-# tool as wasm) to `make test`: 31 minutes on 2 cores in all, against the 30 it must stay
+# tool as wasm) to `make test`: 31.4 minutes on 2 cores in all, against the 30 it must stay
 # within, so they are off by default; `make test-web` runs them alone.
 WEB_TESTS ?= OFF
 test: configure

@@ -123,13 +123,25 @@ inline void KeepStone(const BlockId* column, Cells& cells) {
   cells.count = kept;
 }
 
-// Sets the cells whose value passes hit(value, y) to block.
+// Sets the cells whose value passes hit(value, y) to block; returns how many it set.
 template <typename Hit>
-void Mark(BlockId* column, const Cells& cells, int count, const float* values, BlockId block, Hit hit) {
+int Mark(BlockId* column, const Cells& cells, int count, const float* values, BlockId block, Hit hit) {
   const int32_t* ys = cells.y.data();
+  int marked = 0;
   for (int n = 0; n < count; ++n) {
-    if (hit(values[n], ys[n])) column[ys[n] * kChunkSize] = block;
+    if (hit(values[n], ys[n])) {
+      column[ys[n] * kChunkSize] = block;
+      ++marked;
+    }
   }
+  return marked;
+}
+
+// The first count cells of from, which is all a pass reads; copying the whole array
+// (a kilobyte) cost more than the pass over a few dozen cells.
+inline void CopyCells(const Cells& from, int count, Cells& to) {
+  std::copy_n(from.y.data(), count, to.y.data());
+  to.count = count;
 }
 
 // The ores over the stone cells (ascending): gold, then diamond up to y 15, iron and coal, each
@@ -143,23 +155,26 @@ void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells
     while (n < count && stone.y[n] <= top) ++n;
     return n;
   };
+  // Ores are rare: most columns get none of a kind, and then the stone list stays as it is,
+  // so it is only narrowed again after a rule has set a block.
   const int gold = prefixUpTo(kGoldTop);
   SampleCells(noise, wx + 70000, wz, stone, gold, 0.1f, values);
-  Mark(column, stone, gold, values, BlockTypes::GOLD, [](float v, int32_t y) { return double(v + Depth(y)) < 0.04; });
-  KeepStone(column, stone);
+  if (Mark(column, stone, gold, values, BlockTypes::GOLD,
+           [](float v, int32_t y) { return double(v + Depth(y)) < 0.04; }) > 0)
+    KeepStone(column, stone);
 
-  Cells candidates = stone;
-  candidates.count = prefixUpTo(15);
+  Cells candidates;
+  CopyCells(stone, prefixUpTo(15), candidates);
   Narrow(noise, wx + 30000, wz, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 40000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
-  Mark(column, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; });
-  KeepStone(column, stone);
+  if (Mark(column, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; }) > 0)
+    KeepStone(column, stone);
 
-  candidates = stone;
+  CopyCells(stone, stone.count, candidates);
   Narrow(noise, wx + 60000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
   Narrow(noise, wx + 80000, wz, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
-  Mark(column, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; });
-  KeepStone(column, stone);
+  if (Mark(column, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; }) > 0)
+    KeepStone(column, stone);
 
   SampleCells(noise, wx + 50000, wz, stone, stone.count, 0.1f, values);
   Mark(column, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
@@ -205,13 +220,13 @@ void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights height
   for (float scale : {0.04f, 0.02f, 0.01f}) {
     Narrow(noise, wx, wz, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
   }
-  Mark(column, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
+  const int caves = Mark(column, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
 
   Cells stone;
   count = 0;
   for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[count++] = y;
   stone.count = count;
-  KeepStone(column, stone);
+  if (caves > 0) KeepStone(column, stone);
   FillOres(noise, wx, wz, column, stone, values);
 }
 

@@ -46,8 +46,6 @@ struct Lanes {
   static I SplatInt(int32_t v) { return I{} + v; }
   static F ToFloat(I v) { return __builtin_convertvector(v, F); }
   static F Select(I mask, F a, F b) { return F((I(a) & mask) | (I(b) & ~mask)); }
-  // Float negation is exactly a sign flip.
-  static F NegateWhere(I mask, F v) { return F(I(v) ^ (mask & SplatInt(INT32_MIN))); }
   // 1.0f where mask is set, else 0.0f.
   static F OneWhere(I mask) { return F(mask & SplatInt(0x3f800000)); }
 
@@ -58,10 +56,12 @@ struct Lanes {
   }
 
   // The two-term gradient of the one-sample form, chosen by masks instead of lookups.
+  // Bits 0 and 1 of h, moved up to the sign bit, negate u and v; h is 12 or 14 exactly when
+  // h | 2 is 14.
   static F Grad(I h, F x, F y, F z) {
     const F u = Select(h < SplatInt(8), x, y);
-    const F v = Select(h < SplatInt(4), y, Select((h == SplatInt(12)) | (h == SplatInt(14)), x, z));
-    return NegateWhere((h & SplatInt(1)) != SplatInt(0), u) + NegateWhere((h & SplatInt(2)) != SplatInt(0), v);
+    const F v = Select(h < SplatInt(4), y, Select((h | SplatInt(2)) == SplatInt(14), x, z));
+    return F(I(u) ^ (h << 31)) + F(I(v) ^ ((h & SplatInt(2)) << 30));
   }
 
   // A corner out of reach has its falloff clamped to zero and adds a signed zero.
@@ -95,9 +95,51 @@ struct Lanes {
     return any == 0;
   }
 
+  // The 27 lattice points (i0 + a, j0 + b, k0 + c), a, b, c in {0, 1, 2}, hold the corners of
+  // every sample whose cell lies within one step of (i0, j0, k0) on each axis, which is every
+  // group of eight neighbouring cells at scale 0.1 or below. Their hashes are packed four bits
+  // each into one vector, entry a * 9 + b * 3 + c, and a lane's corner hash is a permute and a
+  // shift instead of two dependent table reads behind two lane extracts. Successive groups of
+  // a column often share (i0, j0, k0); the box is built again only when it moves.
+  struct Box {
+    int32_t i0 = 0, j0 = 0, k0 = 0;
+    bool valid = false;
+    I words{};
+  };
+
+  static I BuildBox(const HashTables& t, int32_t i0, int32_t j0, int32_t k0) {
+    uint64_t nibbles[2] = {0, 0};
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+#pragma GCC unroll 3
+      for (int c = 0; c < 3; ++c) {
+        const int jk = t.jk[((j0 + b) & 255) << 8 | ((k0 + c) & 255)];
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a) {
+          const int entry = a * 9 + b * 3 + c;
+          nibbles[entry >> 4] |= uint64_t(t.t[((i0 + a) & 255) + jk] & 15) << ((entry & 15) * 4);
+        }
+      }
+    }
+    I words{};
+    words[0] = int32_t(uint32_t(nibbles[0]));
+    words[1] = int32_t(uint32_t(nibbles[0] >> 32));
+    words[2] = int32_t(uint32_t(nibbles[1]));
+    words[3] = int32_t(uint32_t(nibbles[1] >> 32));
+    return words;
+  }
+
+  static I BoxHash(I words, I entry) {
+    const I word = __builtin_shuffle(words, entry >> 3);
+    return (word >> ((entry & SplatInt(7)) << 2)) & SplatInt(15);
+  }
+
+  // Whether any lane is non-zero.
+  static bool AnyLane(I v) { return !AllLanesEqual(v) || v[0] != 0; }
+
   // Inlined into both calls of Column: as a call, its vector arguments and the vectors live
   // across it go through the stack on every group (a few per cent of a column sample).
-  __attribute__((always_inline)) static F Simplex(const HashTables& t, F x, F y, F z) {
+  __attribute__((always_inline)) static F Simplex(const HashTables& t, Box& box, F x, F y, F z) {
     const F s = (x + y + z) * Splat(kLanesF3);
     const I i = Floor(x + s);
     const I j = Floor(y + s);
@@ -127,7 +169,27 @@ struct Lanes {
     // lane: the same bytes with a quarter or an eighth of the table reads.
     const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
     I h0, h1, h2, h3;
-    if (AllLanesEqual(key)) {
+    bool boxed = false;
+    if constexpr (N == 8) {
+      const I di = i - SplatInt(i[0]), dj = j - SplatInt(j[0]), dk = k - SplatInt(k[0]);
+      if (!AnyLane((di | dj | dk) & SplatInt(~1))) {
+        if (!box.valid || box.i0 != i[0] || box.j0 != j[0] || box.k0 != k[0]) {
+          box.words = BuildBox(t, i[0], j[0], k[0]);
+          box.i0 = i[0];
+          box.j0 = j[0];
+          box.k0 = k[0];
+          box.valid = true;
+        }
+        const I entry = di * SplatInt(9) + dj * SplatInt(3) + dk;
+        h0 = BoxHash(box.words, entry);
+        h1 = BoxHash(box.words, entry + (i1 & SplatInt(9)) + (j1 & SplatInt(3)) + (k1 & one));
+        h2 = BoxHash(box.words, entry + (i2 & SplatInt(9)) + (j2 & SplatInt(3)) + (k2 & one));
+        h3 = BoxHash(box.words, entry + SplatInt(13));
+        boxed = true;
+      }
+    }
+    if (boxed) {
+    } else if (AllLanesEqual(key)) {
       h0 = SplatInt(Hash(t, i[0], j[0], k[0]));
       h1 = SplatInt(Hash(t, i[0] - i1[0], j[0] - j1[0], k[0] - k1[0]));
       h2 = SplatInt(Hash(t, i[0] - i2[0], j[0] - j2[0], k[0] - k2[0]));
@@ -151,18 +213,19 @@ struct Lanes {
                      float* out) {
     const F xs = Splat(float(x) * scale);
     const F zs = Splat(float(z) * scale);
+    Box box;
     size_t n = 0;
     for (; n + N <= count; n += N) {
       I y;
       std::memcpy(&y, ys + n, sizeof y);
-      const F v = Splat(0.5f) * Simplex(t, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+      const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
       std::memcpy(out + n, &v, sizeof v);
     }
     if (n == count) return;
     // The last group repeats its final y into the lanes past the end; only real lanes are kept.
     I y = SplatInt(ys[count - 1]);
     for (size_t lane = 0; n + lane < count; ++lane) y[lane] = ys[n + lane];
-    const F v = Splat(0.5f) * Simplex(t, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+    const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
     for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];
   }
 };

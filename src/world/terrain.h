@@ -70,6 +70,14 @@ constexpr float Depth(int32_t y) {
   return c * c;
 }
 
+// Depth(y) for every height, looked up by the cell passes: worked out per cell, the
+// conversion and square sat on the passes' critical path.
+inline constexpr auto kDepths = [] {
+  std::array<float, kChunkHeight> depths{};
+  for (int32_t y = 0; y < kChunkHeight; ++y) depths[size_t(y)] = Depth(y);
+  return depths;
+}();
+
 // The highest cell where gold can form. Gold needs gold + d < 0.04 (the float sum widened),
 // every 3-D sample is at least kSample3DMin (proved in noise.cpp), float addition rounds
 // monotonically, so fl(gold + d) >= fl(kSample3DMin + d); and d grows with y. Above the first
@@ -160,7 +168,7 @@ void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells
   const int gold = prefixUpTo(kGoldTop);
   SampleCells(noise, wx + 70000, wz, stone, gold, 0.1f, values);
   if (Mark(column, stone, gold, values, BlockTypes::GOLD,
-           [](float v, int32_t y) { return double(v + Depth(y)) < 0.04; }) > 0)
+           [](float v, int32_t y) { return double(v + kDepths[size_t(y)]) < 0.04; }) > 0)
     KeepStone(column, stone);
 
   Cells candidates;
@@ -216,7 +224,7 @@ void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights height
   int count = 0;
   for (int32_t y = bedrock; y <= surface; ++y) cells.y[count++] = y;
   cells.count = count;
-  Narrow(noise, wx, wz, 0.1f, cells, values, [](float v, int32_t y) { return v + Depth(y) < 0.5f; });
+  Narrow(noise, wx, wz, 0.1f, cells, values, [](float v, int32_t y) { return v + kDepths[size_t(y)] < 0.5f; });
   for (float scale : {0.04f, 0.02f, 0.01f}) {
     Narrow(noise, wx, wz, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
   }

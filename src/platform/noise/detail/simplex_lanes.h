@@ -95,12 +95,14 @@ struct Lanes {
     return any == 0;
   }
 
-  // The 27 lattice points (i0 + a, j0 + b, k0 + c), a, b, c in {0, 1, 2}, hold the corners of
-  // every sample whose cell lies within one step of (i0, j0, k0) on each axis, which is every
-  // group of eight neighbouring cells at scale 0.1 or below. Their hashes are packed four bits
-  // each into one vector, entry a * 9 + b * 3 + c, and a lane's corner hash is a permute and a
-  // shift instead of two dependent table reads behind two lane extracts. Successive groups of
-  // a column often share (i0, j0, k0); the box is built again only when it moves.
+  // Eight lanes: the 27 lattice points (i0 + a, j0 + b, k0 + c), a, b, c in {0, 1, 2}, hold the
+  // corners of every sample whose cell lies within one step of lane 0's cell (i0, j0, k0) on
+  // each axis, as nearly every group of eight cells of a column does at scale 0.1 and below.
+  // Their hashes are packed four bits each, entry a * 9 + b * 3 + c, into the low four words of
+  // a vector, and a lane's corner hash is then a permute and a shift: 36 table reads for the
+  // group instead of 64 behind 64 lane extracts. Successive groups often share (i0, j0, k0),
+  // and the box is built again only when it moves. A group that leaves the box takes the
+  // lookups lane by lane.
   struct Box {
     int32_t i0 = 0, j0 = 0, k0 = 0;
     bool valid = false;
@@ -163,11 +165,6 @@ struct Lanes {
     const F z3 = z0 - Splat(1.0f) + Splat(kLanesThreeG3);
     const I m = SplatInt(255);
     const I one = SplatInt(1);
-    // The four hashes depend only on the reduced cell and the corner order. Neighbouring
-    // samples of a column often share both (a group of eight does in a quarter of the groups
-    // at scale 0.04 and in three of four at 0.01), and then lane 0's four hashes serve every
-    // lane: the same bytes with a quarter or an eighth of the table reads.
-    const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
     I h0, h1, h2, h3;
     bool boxed = false;
     if constexpr (N == 8) {
@@ -188,6 +185,11 @@ struct Lanes {
         boxed = true;
       }
     }
+    // Otherwise the four hashes still depend only on the reduced cell and the corner order.
+    // Neighbouring samples of a column often share both (a group of four does in three of four
+    // groups at scale 0.01), and then lane 0's four hashes serve every lane: the same bytes
+    // with a quarter of the table reads.
+    const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
     if (boxed) {
     } else if (AllLanesEqual(key)) {
       h0 = SplatInt(Hash(t, i[0], j[0], k[0]));

@@ -115,12 +115,20 @@ TEST_F(NoiseTest, NoiseIsContinuousWhereTheLatticeIndexWraps) {
 // The column form is the fast path terrain uses; it must give the single sample's bits
 // everywhere: negative and wrapping lattice indices, ties between the offsets (integer inputs
 // at scale 1 and 0.5 put x0, y0 and z0 on equal values), and counts that do not fill the
-// last group of lanes, on every path this processor has.
+// last group of lanes, on every path this processor has. Besides whole runs of cells, the
+// heights come with gaps (as terrain's narrowed passes leave them, so that a group spans more
+// than one lattice step) and in no order at all.
 
 TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
-  std::vector<int32_t> ys;
-  for (int y = -300; y <= 300; ++y) ys.push_back(y);
-  ys.push_back(255), ys.push_back(256), ys.push_back(0);
+  std::vector<std::vector<int32_t>> heightSets(3);
+  for (int y = -300; y <= 300; ++y) heightSets[0].push_back(y);
+  heightSets[0].insert(heightSets[0].end(), {255, 256, 0});
+  for (int y = -40; y <= 300; y += 1 + (y & 7) % 5) heightSets[1].push_back(y);
+  uint32_t state = 1;
+  for (int n = 0; n < 200; ++n) {
+    state = state * 1664525u + 1013904223u;
+    heightSets[2].push_back(int32_t(state >> 20) - 2048);
+  }
   const float scales[] = {1.0f, 0.5f, 0.1f, 0.04f, 0.03f, 0.02f, 0.01f, 0.001f};
   // The last ones are far enough out that the float coordinates keep no fraction.
   // clang-format off
@@ -128,20 +136,22 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
                                 {50017, -5},   {80000, 160},     {190000, -190000}, {-70001, 12},
                                 {1 << 26, 33}, {-(1 << 30), 77}, {1073741000, -1073741000}};
   // clang-format on
-  std::vector<float> out(ys.size());
-  for (int32_t seed : {0, 12345, -8}) {
-    const SeededNoise noise(seed);
-    for (float scale : scales) {
-      for (const auto& c : columns) {
-        for (NoisePath path : kNoisePaths) {
-          if (!NoisePathAvailable(path)) continue;
-          for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(9), size_t(15)}) {
-            SampleNoise3DColumn(noise, c[0], c[1], ys.data(), count, scale, out.data(), path);
-            for (size_t n = 0; n < count; ++n) {
-              const float single = SampleNoise3D(noise, c[0], ys[n], c[1], scale);
-              ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
-                  << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1]
-                  << ") scale " << scale;
+  for (const std::vector<int32_t>& ys : heightSets) {
+    std::vector<float> out(ys.size());
+    for (int32_t seed : {0, 12345, -8}) {
+      const SeededNoise noise(seed);
+      for (float scale : scales) {
+        for (const auto& c : columns) {
+          for (NoisePath path : kNoisePaths) {
+            if (!NoisePathAvailable(path)) continue;
+            for (size_t count : {ys.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(9), size_t(15)}) {
+              SampleNoise3DColumn(noise, c[0], c[1], ys.data(), count, scale, out.data(), path);
+              for (size_t n = 0; n < count; ++n) {
+                const float single = SampleNoise3D(noise, c[0], ys[n], c[1], scale);
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
+                    << NoisePathName(path) << " seed " << seed << " (" << c[0] << ", " << ys[n] << ", " << c[1]
+                    << ") scale " << scale;
+              }
             }
           }
         }

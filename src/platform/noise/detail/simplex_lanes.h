@@ -13,6 +13,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 #include "platform/noise/noise_paths.h"
 
 namespace oak::noise_detail {
@@ -131,10 +135,12 @@ struct Lanes {
     return words;
   }
 
+#if defined(__AVX2__)
   static I BoxHash(I words, I entry) {
-    const I word = __builtin_shuffle(words, entry >> 3);
-    return (word >> ((entry & SplatInt(7)) << 2)) & SplatInt(15);
+    const I word = I(_mm256_permutevar8x32_epi32(__m256i(words), __m256i(entry >> 3)));
+    return I(_mm256_srlv_epi32(__m256i(word), __m256i((entry & SplatInt(7)) << 2))) & SplatInt(15);
   }
+#endif
 
   // Whether any lane is non-zero.
   static bool AnyLane(I v) { return !AllLanesEqual(v) || v[0] != 0; }
@@ -165,7 +171,7 @@ struct Lanes {
     const F z3 = z0 - Splat(1.0f) + Splat(kLanesThreeG3);
     const I m = SplatInt(255);
     const I one = SplatInt(1);
-    I h0, h1, h2, h3;
+    I h0{}, h1{}, h2{}, h3{};
     bool boxed = false;
     if constexpr (N == 8) {
       const I di = i - SplatInt(i[0]), dj = j - SplatInt(j[0]), dk = k - SplatInt(k[0]);
@@ -189,19 +195,20 @@ struct Lanes {
     // Neighbouring samples of a column often share both (a group of four does in three of four
     // groups at scale 0.01), and then lane 0's four hashes serve every lane: the same bytes
     // with a quarter of the table reads.
-    const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
-    if (boxed) {
-    } else if (AllLanesEqual(key)) {
-      h0 = SplatInt(Hash(t, i[0], j[0], k[0]));
-      h1 = SplatInt(Hash(t, i[0] - i1[0], j[0] - j1[0], k[0] - k1[0]));
-      h2 = SplatInt(Hash(t, i[0] - i2[0], j[0] - j2[0], k[0] - k2[0]));
-      h3 = SplatInt(Hash(t, i[0] + 1, j[0] + 1, k[0] + 1));
-    } else {
-      // A set mask is -1, so subtracting it steps the lattice index by one.
-      h0 = Hash(t, i & m, j & m, k & m);
-      h1 = Hash(t, (i - i1) & m, (j - j1) & m, (k - k1) & m);
-      h2 = Hash(t, (i - i2) & m, (j - j2) & m, (k - k2) & m);
-      h3 = Hash(t, (i + one) & m, (j + one) & m, (k + one) & m);
+    if (!boxed) {
+      const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
+      if (AllLanesEqual(key)) {
+        h0 = SplatInt(Hash(t, i[0], j[0], k[0]));
+        h1 = SplatInt(Hash(t, i[0] - i1[0], j[0] - j1[0], k[0] - k1[0]));
+        h2 = SplatInt(Hash(t, i[0] - i2[0], j[0] - j2[0], k[0] - k2[0]));
+        h3 = SplatInt(Hash(t, i[0] + 1, j[0] + 1, k[0] + 1));
+      } else {
+        // A set mask is -1, so subtracting it steps the lattice index by one.
+        h0 = Hash(t, i & m, j & m, k & m);
+        h1 = Hash(t, (i - i1) & m, (j - j1) & m, (k - k1) & m);
+        h2 = Hash(t, (i - i2) & m, (j - j2) & m, (k - k2) & m);
+        h3 = Hash(t, (i + one) & m, (j + one) & m, (k + one) & m);
+      }
     }
     const F n0 = Corner(x0, y0, z0, h0);
     const F n1 = Corner(x1, y1, z1, h1);

@@ -192,9 +192,9 @@ struct Lanes {
       }
     }
     // Otherwise the four hashes still depend only on the reduced cell and the corner order.
-    // Neighbouring samples of a column often share both (a group of four does in three of four
-    // groups at scale 0.01), and then lane 0's four hashes serve every lane: the same bytes
-    // with a quarter of the table reads.
+    // Neighbouring samples of a column often share both (nearly nine groups of four in ten do
+    // at scale 0.01), and then lane 0's four hashes serve every lane: the same bytes with a
+    // quarter of the table reads.
     if (!boxed) {
       const I key = ((i & m) << 16 | (j & m) << 8 | (k & m)) << 3 | (a & SplatInt(4)) | (b & SplatInt(2)) | (c & one);
       if (AllLanesEqual(key)) {

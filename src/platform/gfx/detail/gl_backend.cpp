@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +38,20 @@ struct GlChunkMesh {
   std::unique_ptr<GlPackedMesh> packed;
 };
 
+// A software renderer that bins triangles on the calling thread and rasterises the binned
+// scene on threads of its own only starts them when the scene is flushed; left to the end
+// of the frame, they wait for the whole binning and the frame is the sum of both. Flushed
+// every so many quads, the threads rasterise one part while the next is binned. A GPU
+// gains nothing from it, and a tiled one would store and reload its tiles at each flush.
+constexpr uint32_t kQuadsPerFlush = 20000;
+
+std::string RendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool RasterisesOnThreads(std::string_view renderer) { return renderer.find("llvmpipe") != std::string_view::npos; }
+
 int MipLevelsFor(const Image& image, int asked) {
   int levels = 1;
   for (int size = std::max(image.width, image.height); size > 1 && levels < asked; size /= 2) ++levels;
@@ -49,7 +65,8 @@ class GlBackend final : public RenderBackend {
         block_(LoadProgram(shaderDir, flavor, "block")),
         packed_(LoadProgram(shaderDir, flavor, "block", "block_packed")),
         packedBeforeFog_(LoadProgram(shaderDir, flavor, "block", "block_packed", "#define BEFORE_FOG 1\n")),
-        blockOffset_(block_->Location("u_chunkOffset")) {
+        blockOffset_(block_->Location("u_chunkOffset")),
+        flushQuads_(RasterisesOnThreads(RendererName()) ? kQuadsPerFlush : 0) {
     for (const GlProgram* program : {packed_.get(), packedBeforeFog_.get()})
       packedUniforms_[program] = {program->Location("u_chunkOffset"), program->Location("u_tints[0]")};
     glGenVertexArrays(1, &emptyVao_);  // the sky's vertices come from gl_VertexID
@@ -119,6 +136,8 @@ class GlBackend final : public RenderBackend {
     GLint offset = -1, tints = -1;
   };
   GLint blockOffset_ = -1;
+  // Quads drawn between flushes of the mesh pass; 0: the frame goes to the GPU whole.
+  uint32_t flushQuads_ = 0;
   std::unordered_map<const GlProgram*, PackedUniforms> packedUniforms_;
   const GlProgram* inUse_ = nullptr;
   GLuint emptyVao_ = 0;
@@ -194,6 +213,7 @@ void GlBackend::DrawMeshes(const FrameParams& frame, const glm::mat4& viewProjec
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   inUse_ = nullptr;
+  uint32_t quadsSinceFlush = 0;
   for (const DrawCall& draw : frame.draws) {
     const GlChunkMesh& mesh = meshes_.at(draw.mesh);
     const glm::vec3 offset = draw.offset - frame.camera.position;
@@ -202,10 +222,16 @@ void GlBackend::DrawMeshes(const FrameParams& frame, const glm::mat4& viewProjec
       UseBlockProgram(program, frame, viewProjection);
       glUniform3fv(packedUniforms_.at(program).offset, 1, &offset.x);
       mesh.packed->Draw(draw.first, draw.count);
+      quadsSinceFlush += draw.count;
     } else if (!draw.packed && mesh.full) {
       UseBlockProgram(block_.get(), frame, viewProjection);
       glUniform3fv(blockOffset_, 1, &offset.x);
       mesh.full->Draw();
+      quadsSinceFlush += mesh.full->quadCount();
+    }
+    if (flushQuads_ > 0 && quadsSinceFlush >= flushQuads_) {
+      glFlush();
+      quadsSinceFlush = 0;
     }
   }
 }

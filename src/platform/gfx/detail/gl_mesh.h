@@ -28,6 +28,7 @@ class GlMesh {
   // `scratch` holds narrowed indices between calls so uploads do not allocate.
   void Upload(const MeshView& data, std::vector<uint16_t>& scratch);
   void Draw() const;
+  uint32_t quadCount() const { return uint32_t(indexCount_) / 6; }
 
  private:
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;

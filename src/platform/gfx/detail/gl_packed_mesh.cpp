@@ -34,7 +34,9 @@ void GlPackedMesh::Draw(uint32_t firstQuad, uint32_t quadCount) const {
   if (quadCount == 0) return;
   glBindVertexArray(vao_);
   const size_t offset = size_t(firstQuad) * 6 * sizeof(uint16_t);
-  glDrawElements(GL_TRIANGLES, GLsizei(quadCount * 6), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
+  // The quads' vertices are known, so the driver need not scan the indices for them.
+  glDrawRangeElements(GL_TRIANGLES, 4 * firstQuad, 4 * (firstQuad + quadCount) - 1, GLsizei(quadCount * 6),
+                      GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
 }
 
 void FillQuadIndices() {

@@ -37,10 +37,10 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# WEB_TESTS=ON adds the browser's checks (its build, the page in headless Chromium, the world
-# tool as wasm) to `make test`: 31.4 minutes on 2 cores in all, against the 30 it must stay
-# within, so they are off by default; `make test-web` runs them alone.
-WEB_TESTS ?= OFF
+# `make test` runs the browser's checks too (its build, the page in headless Chromium, the
+# world tool as wasm), so it installs the browser's tools first; WEB_TESTS=OFF leaves them out
+# (and their set-up) for a quicker run of the rest, `make test-web` runs them alone.
+WEB_TESTS ?= ON
 test: configure
 	@if [ "$(WEB_TESTS)" = ON ]; then bash scripts/setup --web; fi
 	cmake -B $(BUILD) -DOAK_WEB_TESTS=$(WEB_TESTS) >/dev/null

@@ -29,8 +29,11 @@ endfunction()
 oak_header_library(glm::glm)
 oak_header_library(nlohmann_json::nlohmann_json)
 oak_header_library(CLI11::CLI11)
-oak_header_library(fmt::fmt)
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
+# fmt's compiled part once, rather than header-only in every unit that formats.
+add_library(oak_fmt_impl STATIC ${CMAKE_CURRENT_LIST_DIR}/fmt_impl.cpp)
+target_include_directories(oak_fmt_impl SYSTEM PUBLIC ${OAK_HOST_INCLUDE})
+target_compile_options(oak_fmt_impl PRIVATE -w)
+add_library(fmt::fmt ALIAS oak_fmt_impl)
 
 add_library(oak_stb_impl STATIC ${CMAKE_CURRENT_LIST_DIR}/stb_impl.c)
 target_include_directories(oak_stb_impl PUBLIC ${OAK_HOST_INCLUDE}/stb)

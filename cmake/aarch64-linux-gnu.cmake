@@ -9,14 +9,14 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-# Header-only libraries (glm, nlohmann-json, CLI11, fmt in header-only mode) come from the
+# Header-only libraries (glm, nlohmann-json, CLI11, and the headers of fmt) come from the
 # host's /usr/include, which is the same for every architecture.
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(OAK_CROSS ON CACHE BOOL "Cross build: header-only fmt, stb compiled in" FORCE)
+set(OAK_CROSS ON CACHE BOOL "Cross build: fmt and stb compiled from their headers" FORCE)
 set(OAK_WITH_DEVICES OFF CACHE BOOL "" FORCE)
 set(OAK_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(OAK_BUILD_BENCH OFF CACHE BOOL "" FORCE)

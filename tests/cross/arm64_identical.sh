@@ -16,8 +16,13 @@ done
 
 build="$work/aarch64"
 start=$(date +%s)
+# The build type's optimisation without its debug information: the code is the same, and
+# writing the debug information took most of the compile. The world tool is the only program
+# here that parses a command line, so a precompiled CLI11 would only be compiled twice.
+optimise="-O2 -DNDEBUG"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/cross-configure.log" 2>&1 || { cat "$work/cross-configure.log"; exit 1; }
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DOAK_CLI11_PCH=OFF \
+  >"$work/cross-configure.log" 2>&1 || { cat "$work/cross-configure.log"; exit 1; }
 cmake --build "$build" --target oakstone-world >"$work/cross-build.log" 2>&1 || { tail -50 "$work/cross-build.log"; exit 1; }
 arm="$build/tools/oakstone-world"
 echo "cross build took $(( $(date +%s) - start )) s"

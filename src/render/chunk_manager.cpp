@@ -479,21 +479,24 @@ bool ChunkManager::LoadQueued(std::optional<Vec2i>& found) {
 
 void ChunkManager::LoadNext() {
   std::optional<Vec2i> found;
-  const bool detailsWaiting = LoadQueued(found);
+  bool detailsWaiting = LoadQueued(found);
   // Data made by this pass's loads would get its details only in the next frame's Update,
   // and its mesh a frame after that. With workers after start-up the details are loaded
   // now instead, so that the meshes of the positions it completes can be asked for in this
-  // frame and are made by the next.
-  if (detailsWaiting && StreamingOnWorkers()) {
+  // frame and are made by the next. One Update completes every position loaded before it;
+  // another round is needed only for one whose terrain a worker finished meanwhile, so
+  // the rounds are bounded by the queue.
+  for (size_t round = 0; detailsWaiting && StreamingOnWorkers() && round <= loadQueue.size(); ++round) {
     ++workCounts_.detailPasses;
     try {
       chunkDataManager->Update();
     } catch (const std::exception& e) {
-      // As at the start of the frame: what failed is tried again by the next Update.
+      // As at the start of the frame: what failed is tried again by the next frame's Update.
       Log::Warningf("Loading chunk details failed: {}", e.what());
+      break;
     }
     found.reset();
-    LoadQueued(found);
+    detailsWaiting = LoadQueued(found);
   }
   // A position found ready in an earlier pass, whose mesh was not made yet, keeps its turn.
   if (nextBuild_ && std::find(loadQueue.begin(), loadQueue.end(), *nextBuild_) != loadQueue.end()) found = nextBuild_;

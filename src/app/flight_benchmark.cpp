@@ -48,15 +48,18 @@ std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts
   w.framesOverBudget -= w0.framesOverBudget, w.framesAtPassLimit -= w0.framesAtPassLimit;
   w.terrainSkips -= w0.terrainSkips, w.framesEmptyQueue -= w0.framesEmptyQueue;
   w.alreadyBuilt -= w0.alreadyBuilt, w.queuedFrames -= w0.queuedFrames;
+  w.builtPassedOver -= w0.builtPassedOver, w.detailPasses -= w0.detailPasses;
   w.meshWaitSeconds -= w0.meshWaitSeconds;
   t.requested -= t0.requested, t.adoptedFinished -= t0.adoptedFinished, t.adoptedWaiting -= t0.adoptedWaiting;
   t.generatedInline -= t0.generatedInline, t.dropped -= t0.dropped, t.waitSeconds -= t0.waitSeconds;
   std::string out = fmt::format(
       "chunk work: {} frames, {} passes, {} built, {} rebuilt; frames ending at the budget {}, at the pass limit {}, "
       "with an empty load queue {}; passes waiting for a mesh {}; positions passed over for terrain {}; queued "
-      "positions found built already {}; frames in the load queue per built position {:.2f}\n",
+      "positions found built already {}, built ones not queued {}; details loaded within a pass {}; frames in the "
+      "load queue per built position {:.2f}\n",
       w.frames, w.passes, w.built, w.rebuilt, w.framesOverBudget, w.framesAtPassLimit, w.framesEmptyQueue,
-      w.passesWaitingMesh, w.terrainSkips, w.alreadyBuilt, w.built ? double(w.queuedFrames) / double(w.built) : 0.0);
+      w.passesWaitingMesh, w.terrainSkips, w.alreadyBuilt, w.builtPassedOver, w.detailPasses,
+      w.built ? double(w.queuedFrames) / double(w.built) : 0.0);
   out += fmt::format(
       "meshes: {} jobs, {} adopted ({} of them unfinished, made or finished here), {} stale and built again, {} built "
       "without a job; {:.3f} s spent on unfinished ones\n",

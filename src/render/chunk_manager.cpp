@@ -203,9 +203,17 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
     unloadQueue.push_back(lists.copyOfUnload.front());
     lists.copyOfUnload.pop_front();
   }
+  // What a cycle could not hand over waits in copyOfLoad and is often built by the time
+  // the next cycle offers it; queued, it would hold a place for a frame only to be taken
+  // out again without a build. With workers after start-up it is passed over here instead.
+  const bool skipBuilt = StreamingOnWorkers();
   while (!lists.copyOfLoad.empty() && loadQueue.size() != size_t(maximumLoadQueueSize)) {
     const Vec2i p = lists.copyOfLoad.front();
     lists.copyOfLoad.pop_front();
+    if (skipBuilt && chunkMap.contains(p)) {
+      ++workCounts_.builtPassedOver;
+      continue;
+    }
     if (std::find(loadQueue.begin(), loadQueue.end(), p) == loadQueue.end()) {
       loadQueue.push_back(p);
       queuedAt_[p] = workCounts_.frames;
@@ -318,8 +326,10 @@ void ChunkManager::RebuildNext() {
   }
 }
 
+bool ChunkManager::StreamingOnWorkers() const { return !isInStartup && jobs && jobs->workerCount() > 0; }
+
 bool ChunkManager::ReadyToBuild(Vec2i position) {
-  if (isInStartup || !jobs || jobs->workerCount() == 0) return true;
+  if (!StreamingOnWorkers()) return true;
   // A queued rebuild of a position without a chunk is dropped without a build.
   const bool wouldBuild =
       chunkMap.contains(position) || std::find(loadQueue.begin(), loadQueue.end(), position) != loadQueue.end();
@@ -434,8 +444,8 @@ void ChunkManager::UnloadQueued() {
   }
 }
 
-void ChunkManager::LoadNext() {
-  std::optional<Vec2i> found;
+bool ChunkManager::LoadQueued(std::optional<Vec2i>& found) {
+  bool detailsWaiting = false;
   for (size_t i = 0; i < loadQueue.size();) {
     const Vec2i p = loadQueue[i];
     bool ready = false;
@@ -458,9 +468,35 @@ void ChunkManager::LoadNext() {
       builds_.erase(p);
       continue;
     }
+    // Its whole footprint exists now, so only details stand between it and its mesh.
+    if (!ready) detailsWaiting = true;
     if (ready && !found) found = p;
     if (ready && !chunkMap.contains(p)) SubmitBuild(p);
     ++i;
+  }
+  return detailsWaiting;
+}
+
+void ChunkManager::LoadNext() {
+  std::optional<Vec2i> found;
+  bool detailsWaiting = LoadQueued(found);
+  // Data made by this pass's loads would get its details only in the next frame's Update,
+  // and its mesh a frame after that. With workers after start-up the details are loaded
+  // now instead, so that the meshes of the positions it completes can be asked for in this
+  // frame and are made by the next. One Update completes every position loaded before it;
+  // another round is needed only for one whose terrain a worker finished meanwhile, so
+  // the rounds are bounded by the queue.
+  for (size_t round = 0; detailsWaiting && StreamingOnWorkers() && round <= loadQueue.size(); ++round) {
+    ++workCounts_.detailPasses;
+    try {
+      chunkDataManager->Update();
+    } catch (const std::exception& e) {
+      // As at the start of the frame: what failed is tried again by the next frame's Update.
+      Log::Warningf("Loading chunk details failed: {}", e.what());
+      break;
+    }
+    found.reset();
+    detailsWaiting = LoadQueued(found);
   }
   // A position found ready in an earlier pass, whose mesh was not made yet, keeps its turn.
   if (nextBuild_ && std::find(loadQueue.begin(), loadQueue.end(), *nextBuild_) != loadQueue.end()) found = nextBuild_;

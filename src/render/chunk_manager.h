@@ -95,6 +95,8 @@ class ChunkManager : public Behaviour {
     uint64_t terrainSkips = 0;       // queued positions passed over, their terrain not made
     uint64_t framesEmptyQueue = 0;   // frames that began with nothing in the load queue
     uint64_t alreadyBuilt = 0;       // queued positions found built already
+    uint64_t builtPassedOver = 0;    // positions built already, not handed over to the queue
+    uint64_t detailPasses = 0;       // details loaded again within a pass
     uint64_t queuedFrames = 0;       // frames the built positions spent in the load queue
     double meshWaitSeconds = 0;      // this thread's time waiting for (or helping with) meshes
   };
@@ -166,6 +168,12 @@ class ChunkManager : public Behaviour {
   void RebuildNext();
   void UnloadQueued();
   void LoadNext();
+  // Loads every queued position, asks for the meshes of the complete ones and sets found
+  // to the first of them; true when some position only waits for its details.
+  bool LoadQueued(std::optional<Vec2i>& found);
+  // After start-up with workers: the mode in which meshes and terrain come from jobs and a
+  // frame's passes follow its budget.
+  bool StreamingOnWorkers() const;
   void BuildNew(Vec2i position);
   // Adopts the mesh a worker made for the chunk's position when it is still current,
   // else builds it here.

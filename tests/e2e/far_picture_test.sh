@@ -44,6 +44,8 @@ poses=(
   "4.5625 2.8125 121.8125 23.5 -48.5"
   "4.875 3.125 121.875 27 -47"
 )
+# Both pictures of a pose must show the same chunks: without workers, which chunks the
+# frames after start-up add does not depend on how fast the workers were.
 failed=0
 for i in "${!poses[@]}"; do
   read -r x z y yaw pitch <<<"${poses[$i]}"
@@ -51,7 +53,7 @@ for i in "${!poses[@]}"; do
     if [[ $place == far ]]; then shift_by=$offset; else shift_by=0; fi
     cx=$(awk -v a="$x" -v o="$shift_by" 'BEGIN { printf "%.4f", 16 + a + o }')
     cz=$(awk -v a="$z" -v o="$shift_by" 'BEGIN { printf "%.4f", 16 + a + o }')
-    "$oakstone" --data-dir "$work/data" --world Far --scene Game --after-startup --frames 2 --render-distance 4 \
+    "$oakstone" --data-dir "$work/data" --world Far --scene Game --after-startup --frames 2 --render-distance 4 --threads 0 \
       --camera "$cx" "$y" "$cz" "$yaw" "$pitch" --screenshot "$work/$i-$place.png" "$@" >"$work/log" 2>&1 || {
       echo "pose $i $place: the game failed" >&2
       tail -n 20 "$work/log" >&2

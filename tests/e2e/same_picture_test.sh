@@ -53,11 +53,13 @@ cameras=(
   "leaves:8.5 102.5 -23.5 30 10"
 )
 failed=0
+# The two pictures of a camera must show the same chunks: without workers, which chunks the
+# frames after start-up add does not depend on how fast the workers were.
 for entry in "${cameras[@]}"; do
   name=${entry%%:*}
   read -r -a pose <<<"${entry#*:}"
   for format in full packed; do
-    "$oakstone" --data-dir "$work/data" --world Same --scene Game --after-startup --frames 2 --render-distance 8 \
+    "$oakstone" --data-dir "$work/data" --world Same --scene Game --after-startup --frames 2 --render-distance 8 --threads 0 \
       --camera "${pose[@]}" --vertex-format $format --screenshot "$work/$name-$format.png" "$@"
     [[ -s "$work/$name-$format.png" ]] || { echo "$name: no $format picture" >&2; exit 1; }
   done

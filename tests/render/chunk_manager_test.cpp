@@ -1,6 +1,7 @@
 #include "render/chunk_manager.h"
 
 #include <filesystem>
+#include <functional>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -32,8 +33,12 @@ class CameraRig : public Behaviour {
   }
   void LateUpdate() override {
     debugText = "Seed: 1";
+    if (beforeChunks) beforeChunks();
     manager->UpdateChunks(position, forward, debugText);
+    if (afterChunks) afterChunks();
   }
+  // Look at the queues just after the frame task's hand-over and after the chunk update.
+  std::function<void()> beforeChunks, afterChunks;
   ChunkManager* manager = nullptr;
   glm::vec3 position{0.0f, 80.0f, 0.0f};
   glm::vec3 forward{0.0f, 0.0f, 1.0f};
@@ -394,6 +399,57 @@ TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild)
   driver->Step(1);
   EXPECT_EQ(chunk->meshVersion, version);
   EXPECT_TRUE(std::find(manager->loadQueue.begin(), manager->loadQueue.end(), Vec2i{0, 0}) == manager->loadQueue.end());
+}
+
+// With workers after start-up, a position built while it waited to be handed over is not
+// queued again, and the data a frame makes gets its details in that frame, so its mesh can
+// be asked for at once. The one-thread mode keeps the plain rules: there a flight queues
+// built positions and leaves fresh data waiting for the next frame's details.
+TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForDetails) {
+  for (const bool workers : {false, true}) {
+    SCOPED_TRACE(workers);
+    JobSystem jobs(1);
+    Start(6, false, {8.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
+    int builtInQueue = 0, waitingForDetails = 0;
+    rig->beforeChunks = [&] {
+      for (const Vec2i p : manager->loadQueue) builtInQueue += manager->chunkMap.contains(p) ? 1 : 0;
+    };
+    rig->afterChunks = [&] {
+      const auto& data = manager->chunkDataManager->data;
+      for (const Vec2i p : manager->loadQueue) {
+        bool footprint = true, ready = true;
+        for (int dx = -2; dx <= 2; ++dx) {
+          for (int dz = -2; dz <= 2; ++dz) {
+            if (std::abs(dx) + std::abs(dz) > 3) continue;
+            const auto it = data.find(p + Vec2i(dx, dz));
+            footprint = footprint && it != data.end();
+            if (std::abs(dx) <= 1 && std::abs(dz) <= 1) ready = ready && it != data.end() && it->second->chunkReady;
+          }
+        }
+        waitingForDetails += footprint && !ready ? 1 : 0;
+      }
+    };
+    for (int frame = 0; frame < 240; ++frame) {
+      rig->position.z += 1.0f;
+      driver->Step(1);
+      if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Then until what the camera asks for where it stopped is built (58 chunks).
+    ASSERT_TRUE(driver->StepUntil(
+        [&] {
+          if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return manager->activeChunks.size() >= 50;
+        },
+        20000));
+    if (workers) {
+      EXPECT_EQ(builtInQueue, 0);
+      EXPECT_EQ(waitingForDetails, 0);
+    } else {
+      EXPECT_GT(builtInQueue, 0);
+      EXPECT_GT(waitingForDetails, 0);
+    }
+    driver.reset();
+  }
 }
 
 // A build that throws (here: no texture for stone) is logged, ends the frame's passes and

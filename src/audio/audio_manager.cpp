@@ -51,6 +51,7 @@ void AudioManager::OnDestroy() {
 }
 
 void AudioManager::PlayNewPlaylist(const Clips& playlist) {
+  if (&playlist != &music.menu.clips) restWanted_ = true;
   musicPlaylist = &playlist;
   forceMusicRestart = true;
 }
@@ -76,35 +77,58 @@ AudioManager::Clips& AudioManager::Shuffle(Clips& list) {
 Task AudioManager::Load() {
   co_await NextFrame{};
   musicAudioSource = device().CreateChannel();
-  const auto music = assetsFolder / "Audio" / "music";
-  const auto digFolder = assetsFolder / "Audio" / "dig";
-  // Decoding every clip takes a good part of a second: on the workers, the frames (and the
-  // start-up square) go on meanwhile. The lists, their shuffle and the log lines follow
-  // only once everything is decoded, so what plays, and in which order, stays the same.
-  audio::ClipPreload preload(device(), engine().devices().jobs, {music / "game", music / "menu", digFolder});
-  while (!preload.ready()) co_await NextFrame{};
-  preload.Deliver(music / "game");
-  preload.Deliver(music / "menu");
+  // The menu playlist is what plays behind the loading screen, so it is decoded first and
+  // alone: decoding every clip takes a good part of a second of a worker's time, which the
+  // game's start-up would otherwise wait for. The rest is first heard once a game playlist
+  // is chosen (at the end of start-up, with a second of fade-out to decode it in) or a
+  // block is dug.
+  const auto menuFolder = assetsFolder / "Audio" / "music" / "menu";
+  {
+    audio::ClipPreload preload(device(), engine().devices().jobs, {menuFolder});
+    while (!preload.ready()) co_await NextFrame{};
+    preload.Deliver(menuFolder);
+  }
+  Clips menu = device().LoadClips(menuFolder);
+  music.menu.clips = std::move(Shuffle(menu));
+  ready = true;
+  while (!restWanted_ && !loaded_) co_await NextFrame{};
+  if (!loaded_) StartDecodingRest();
+  while (!loaded_ && !rest_->ready()) co_await NextFrame{};
+  FinishLoading();
+}
+
+std::vector<std::filesystem::path> AudioManager::RestFolders() const {
+  return {assetsFolder / "Audio" / "music" / "game", assetsFolder / "Audio" / "dig"};
+}
+
+void AudioManager::StartDecodingRest() {
+  if (!rest_) rest_ = std::make_unique<audio::ClipPreload>(device(), engine().devices().jobs, RestFolders());
+}
+
+void AudioManager::FinishLoading() {
+  if (loaded_) return;
+  StartDecodingRest();
+  const std::vector<std::filesystem::path> folders = RestFolders();
+  rest_->Deliver(folders[0]);
   LoadMusic();
   Log::Debug("Music started loading");
-  preload.Deliver(digFolder);
+  rest_->Deliver(folders[1]);
   LoadDigSounds();
   Log::Debug("Dig sounds started loading");
-  ready = true;
+  rest_.reset();
+  loaded_ = true;
 }
 
 void AudioManager::LoadMusic() {
   const auto music = assetsFolder / "Audio" / "music";
   Clips game = device().LoadClips(music / "game");
   Clips creative = device().LoadClips(music / "game" / "creative");
-  Clips menu = device().LoadClips(music / "menu");
   // The game folder's listing includes the creative sub-folder; those tracks are not
   // part of the game playlist.
   std::erase_if(
       game, [&](const audio::ClipPtr& c) { return std::find(creative.begin(), creative.end(), c) != creative.end(); });
   this->music.game.clips = std::move(Shuffle(game));
   this->music.game.creative.clips = std::move(Shuffle(creative));
-  this->music.menu.clips = std::move(Shuffle(menu));
 }
 
 void AudioManager::LoadDigSounds() {
@@ -171,6 +195,8 @@ void AudioManager::StartNextTrack(float& waitForNextTrack) {
 
 void AudioManager::Dig::Play(Type type, glm::vec3 position) {
   Log::Debug(std::string("Playing sound of type ") + ToString(type));
+  // A dig before the sets are in place waits for their decoding (or decodes them here).
+  owner_.FinishLoading();
   const Clips* clips = GetClips(type);
   // An empty set would leave nothing to draw from.
   if (clips == nullptr || clips->empty()) return;

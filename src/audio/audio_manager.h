@@ -20,6 +20,9 @@
 #include "platform/core/random.h"
 
 namespace oak {
+namespace audio {
+class ClipPreload;
+}
 
 class AudioManager : public Behaviour {
  public:
@@ -75,6 +78,8 @@ class AudioManager : public Behaviour {
   // The player's volumes, 0 to 1 (the settings panel's).
   float musicVolume = 1;
   float effectsVolume = 1;
+  // Set once the menu playlist is in place, so the music task may start; the game
+  // playlists and the dig sets follow when first wanted (`FinishLoading`).
   bool ready = false;
   // Shuffles the playlists; seeded from the system's tick count in milliseconds.
   Random rnd;
@@ -98,8 +103,17 @@ class AudioManager : public Behaviour {
   // Fisher-Yates from the end, drawing from `rnd`; shuffles in place and returns `list`.
   Clips& Shuffle(Clips& list);
 
+  // Puts the game and creative playlists and the dig sets in place now, waiting for
+  // their decoding on the workers (or decoding them here) if that is not done yet.
+  // Choosing a game playlist starts that decoding; a dig sound calls this.
+  void FinishLoading();
+  // True once every playlist and dig set is in place.
+  bool loaded() const { return loaded_; }
+
  private:
   audio::AudioDevice& device();
+  std::vector<std::filesystem::path> RestFolders() const;
+  void StartDecodingRest();
   void LoadMusic();
   void LoadDigSounds();
   void StepMusic(float deltaTime, float& waitForNextTrack);
@@ -107,6 +121,11 @@ class AudioManager : public Behaviour {
 
   // Stands in when the engine has no sound device.
   std::unique_ptr<audio::AudioDevice> silentDevice_;
+  // The game music and dig sounds being decoded, from when they are first wanted until
+  // they are in place.
+  std::unique_ptr<audio::ClipPreload> rest_;
+  bool restWanted_ = false;
+  bool loaded_ = false;
 };
 
 }  // namespace oak

@@ -50,13 +50,27 @@ class AudioManagerTest : public ::testing::Test {
   }
   ~AudioManagerTest() override { engine_.Shutdown(); }
 
-  // Loads the scene and runs frames until the manager has loaded.
+  // Loads the scene, runs frames until the menu playlist is in place, then puts the rest
+  // in place too.
   AudioManager& StartScene() {
     engine_.LoadScene("Sound");
     for (int i = 0; i < 10 && !(AudioManager::instance && AudioManager::instance->ready); ++i) engine_.RunFrame(kFrame);
     EXPECT_NE(AudioManager::instance, nullptr);
     EXPECT_TRUE(AudioManager::instance->ready);
+    AudioManager::instance->FinishLoading();
     return *AudioManager::instance;
+  }
+  // Frames until `done`, within a deadline: workers take what time they take.
+  template <typename F>
+  bool RunFramesUntil(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) engine_.RunFrame(kFrame);
+    return done();
+  }
+  std::vector<std::string> Handed() const {
+    std::vector<std::string> handed;
+    for (const auto& f : device_.handed) handed.push_back(f.lexically_relative("assets/Audio").string());
+    return handed;
   }
   FakeChannel& channel() { return *device_.channels.back(); }
   // Frames until a track starts; -1 if none within `limit`.
@@ -118,27 +132,62 @@ TEST_F(AudioManagerTest, LoadSplitsPlaylistsAndSortsDigSoundsByName) {
   EXPECT_FALSE(channel().hasClip()) << "nothing plays before a playlist is chosen";
 }
 
-TEST_F(AudioManagerTest, WithWorkersEveryFileIsDecodedBeforeTheListsAreMade) {
+// Only the menu playlist is decoded before the music may start; the game playlists and
+// the dig sets are decoded once a game playlist is chosen, and handed over in path order.
+TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylistIsChosen) {
   JobSystem jobs(2);
   engine_.devices().jobs = &jobs;
   device_.decodes = true;
   LogCapture log;
   engine_.LoadScene("Sound");
-  // The workers take what time they take: frames go on until the manager is ready.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(AudioManager::instance && AudioManager::instance->ready) && std::chrono::steady_clock::now() < deadline)
-    engine_.RunFrame(kFrame);
-  ASSERT_TRUE(AudioManager::instance && AudioManager::instance->ready);
-  std::vector<std::string> handed;
-  for (const auto& f : device_.handed) handed.push_back(f.lexically_relative("assets/Audio").string());
-  EXPECT_EQ(handed, (std::vector<std::string>{
-                        "music/game/creative/c1.ogg", "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg",
-                        "music/menu/m1.ogg", "music/menu/m2.ogg", "dig/Grass2.ogg", "dig/grass1.ogg", "dig/leaves.ogg",
-                        "dig/stone gravel.ogg", "dig/stone1.ogg", "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
-  const AudioManager& m = *AudioManager::instance;
+  ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
+  AudioManager& m = *AudioManager::instance;
+  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg"}));
+  EXPECT_EQ(Sorted(Names(m.music.menu.clips)), (std::vector<std::string>{"m1", "m2"}));
+  m.PlayNewPlaylist(m.music.menu.clips);
+  for (int i = 0; i < 5; ++i) engine_.RunFrame(kFrame);
+  EXPECT_FALSE(m.loaded()) << "the menu playlist alone asks for nothing more";
+  EXPECT_TRUE(m.music.game.clips.empty());
+  EXPECT_EQ(log.Count("Music started loading"), 0);
+
+  m.PlayNewPlaylist(m.music.game.clips);
+  ASSERT_TRUE(RunFramesUntil([&m] { return m.loaded(); }));
+  EXPECT_EQ(Handed(),
+            (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg", "music/game/creative/c1.ogg",
+                                      "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg", "dig/Grass2.ogg",
+                                      "dig/grass1.ogg", "dig/leaves.ogg", "dig/stone gravel.ogg", "dig/stone1.ogg",
+                                      "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
   EXPECT_EQ(Sorted(Names(m.music.game.clips)), (std::vector<std::string>{"g1", "g2", "g3"}));
+  EXPECT_EQ(Names(m.music.game.creative.clips), (std::vector<std::string>{"c1"}));
   EXPECT_EQ(Names(m.dig.grass), (std::vector<std::string>{"grass1", "wood_grass"}));
   EXPECT_EQ(log.Count("Music started loading"), 1);
+  EXPECT_EQ(log.Count("Dig sounds started loading"), 1);
+  // The menu track fades out meanwhile; then the game playlist's first track starts.
+  ASSERT_TRUE(RunFramesUntil([&] { return channel().IsPlaying() && channel().playingName()[0] == 'g'; }));
+  EXPECT_EQ(channel().playingName(), m.music.game.clips[0]->name());
+  engine_.Shutdown();
+  engine_.devices().jobs = nullptr;
+}
+
+// A block dug before anything asked for the dig sounds sounds all the same: they are
+// decoded on the spot, once.
+TEST_F(AudioManagerTest, TheFirstDigSoundIsDecodedWhenFirstNeeded) {
+  JobSystem jobs(2);
+  engine_.devices().jobs = &jobs;
+  device_.decodes = true;
+  engine_.LoadScene("Sound");
+  ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
+  AudioManager& m = *AudioManager::instance;
+  ASSERT_FALSE(m.loaded());
+  m.dig.Play(DigType::Gravel, {1, 2, 3});
+  ASSERT_EQ(device_.oneShots.size(), 1u);
+  EXPECT_EQ(device_.oneShots[0].clip->name(), "stone gravel");
+  EXPECT_TRUE(m.loaded());
+  const size_t handed = device_.handed.size();
+  m.dig.Play(DigType::Stone, {1, 2, 3});
+  for (int i = 0; i < 3; ++i) engine_.RunFrame(kFrame);
+  EXPECT_EQ(device_.handed.size(), handed) << "nothing is decoded twice";
+  EXPECT_EQ(device_.oneShots.size(), 2u);
   engine_.Shutdown();
   engine_.devices().jobs = nullptr;
 }

@@ -45,6 +45,10 @@ Pcm DecodeVorbis(const std::filesystem::path& path) {
   Pcm pcm;
   pcm.sampleRate = int(info->rate);
   const int channels = info->channels;
+  // The stream states its length: one allocation instead of a doubling vector's copies.
+  // Only a hint from the file, so a length beyond ten minutes is not trusted.
+  const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+  if (frames > 0 && frames <= ogg_int64_t(info->rate) * 600) pcm.samples.reserve(size_t(frames));
   std::vector<int16_t> block(4096 * size_t(channels));
   int section = 0;
   for (;;) {

@@ -58,7 +58,31 @@ std::optional<std::string> TintFailure(size_t v) {
   return fmt::format("vertex {} has a tint beyond the {} the palette holds", v, kMaxTints);
 }
 
-std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direction, TintPalette& palette,
+// The palette's index of a tint, remembering the last one asked for: the vertices of a
+// face, and mostly of whole runs of faces, share their tint, and the palette's search is
+// linear. A palette only ever grows at its end, so a remembered index stays right.
+class TintLookup {
+ public:
+  explicit TintLookup(TintPalette& palette) : palette_(palette) {}
+  std::optional<uint32_t> IndexOf(glm::u8vec3 rgb) {
+    if (known_ && rgb == last_) return index_;
+    const std::optional<uint32_t> index = palette_.IndexOf(rgb);
+    if (index) {
+      known_ = true;
+      last_ = rgb;
+      index_ = *index;
+    }
+    return index;
+  }
+
+ private:
+  TintPalette& palette_;
+  bool known_ = false;
+  glm::u8vec3 last_{};
+  uint32_t index_ = 0;
+};
+
+std::optional<std::string> PackVertex(const MeshView& mesh, size_t v, int direction, TintLookup& palette,
                                       std::vector<uint32_t>* firstUse, PackedVertex& out) {
   const glm::vec3 p = mesh.positions[v];
   if (!IsWhole(p.x, 0, kMaxX) || !IsWhole(p.y, 0, kMaxY) || !IsWhole(p.z, 0, kMaxZ))
@@ -140,13 +164,14 @@ std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std:
     out.sectionStart[size_t(d)][kSectionsPerColumn] = first;
   }
   out.vertices.resize(n);
+  TintLookup tints(palette);
   out.minY = n ? mesh.positions[0].y : 0.0f;
   out.maxY = out.minY;
   for (size_t f = 0; f < faces; ++f) {
     const size_t to = 4 * size_t(next[directions[f]][sections[f]]++);
     for (size_t i = 0; i < 4; ++i) {
       const size_t v = 4 * f + i;
-      if (auto reason = PackVertex(mesh, v, directions[f], palette, firstUse, out.vertices[to + i])) return reason;
+      if (auto reason = PackVertex(mesh, v, directions[f], tints, firstUse, out.vertices[to + i])) return reason;
       out.minY = std::min(out.minY, mesh.positions[v].y);
       out.maxY = std::max(out.maxY, mesh.positions[v].y);
     }

@@ -123,6 +123,10 @@ ImFont* UiLayer::AddFonts(float units) {
     static const ImWchar kLatinRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x2190, 0x21FF, 0};
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
+    // Without a window the glyphs are never drawn, only measured, and their advances do not
+    // depend on oversampling: rasterising them once instead of three times across saves
+    // most of the atlas's build time at start.
+    if (window_ == nullptr) cfg.OversampleH = 1;
     font = io.Fonts->AddFontFromMemoryTTF(latinBytes_.data(), int(latinBytes_.size()), px, &cfg, kLatinRanges);
   }
   if (font == nullptr) {

@@ -109,6 +109,10 @@ class AudioManager : public Behaviour {
   void FinishLoading();
   // True once every playlist and dig set is in place.
   bool loaded() const { return loaded_; }
+  // Lets the decoding of the game music and dig sounds begin once the menu playlist is in
+  // place: the menu, where a player waits anyway, asks for it, so that a game started from
+  // it finds them ready instead of decoding them beside its first streaming.
+  void DecodeRestSoon() { restWanted_ = true; }
 
  private:
   audio::AudioDevice& device();

@@ -155,7 +155,9 @@ void MainMenu::CheckNetwork() {
 }
 
 void MainMenu::KeepMusicGoing() {
-  if (audioManager && !audioManager->IsPlayingMusic()) audioManager->PlayNewPlaylist(audioManager->music.menu.clips);
+  if (!audioManager) return;
+  if (!audioManager->IsPlayingMusic()) audioManager->PlayNewPlaylist(audioManager->music.menu.clips);
+  audioManager->DecodeRestSoon();
 }
 
 void MainMenu::SetWorldName(std::string name) {

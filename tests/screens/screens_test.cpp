@@ -96,13 +96,18 @@ TEST_F(ScreenScenes, InformingPanelShowsOnlyOkWhichHidesIt) {
   EXPECT_FALSE(form.okBtn.onClick) << "a hidden panel drops its handlers";
 }
 
-TEST_F(ScreenScenes, MenuAsksForAnAdvertAndStartsTheMenuMusic) {
+TEST_F(ScreenScenes, MenuAsksForAnAdvertStartsTheMenuMusicAndHasTheRestDecoded) {
   driver.LoadScene("Menu");
   Frame(1);
   EXPECT_EQ(services.nativeAdsShown, 1);
   auto& menu = Find<MainMenu>();
   ASSERT_NE(menu.audioManager, nullptr);
   EXPECT_EQ(menu.audioManager, AudioManager::instance);
+  EXPECT_EQ(menu.audioManager->musicPlaylist, &menu.audioManager->music.menu.clips);
+  // The game music and dig sounds are decoded while the player waits here, not when the
+  // game they were wanted for starts.
+  Frame(10);
+  EXPECT_TRUE(menu.audioManager->loaded());
   EXPECT_EQ(menu.audioManager->musicPlaylist, &menu.audioManager->music.menu.clips);
 }
 

@@ -194,11 +194,11 @@ class StartupPresenter {
   }
   bool startingUp() const { return startingUp_; }
 
-  // Once, when start-up ends or the loop ends during it.
+  // Once for each start-up, when it ends or the loop ends during it.
   void LogStartup() {
-    if (startupFrames_ == 0 || logged_) return;
-    logged_ = true;
+    if (startupFrames_ == 0) return;
     oak::Log::Debugf("Start-up frames drawn: {} of {}", startupPresented_, startupFrames_);
+    startupFrames_ = startupPresented_ = 0;
   }
 
  private:
@@ -206,7 +206,6 @@ class StartupPresenter {
   int64_t startupFrames_ = 0;
   int64_t startupPresented_ = 0;
   bool startingUp_ = false;
-  bool logged_ = false;
 };
 
 // Moves the benchmark's camera after a frame; false once the benchmark is over.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <thread>
 
@@ -41,6 +42,11 @@ namespace {
 // Longest frame the game sees: after a stall the world steps on instead of jumping.
 constexpr float kMaxFrameTime = 0.1f;
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// While the game scene starts up in a window, a frame is drawn and shown at most this often.
+// Drawing the loading screen costs far more than the frame's work where a software renderer
+// draws it, so drawing every frame would make the frame count, not the work, the length of
+// the start-up; 15 pictures a second still move the loading map and its percentage smoothly.
+constexpr auto kStartupPresentInterval = std::chrono::microseconds(1'000'000 / 15);
 
 volatile std::sig_atomic_t gStopSignal = 0;
 extern "C" void OnStopSignal(int) { gStopSignal = 1; }
@@ -166,9 +172,42 @@ void LogFrameTimes(std::vector<float> times, const oak::gfx::FrameStats& last) {
       last.meshesOccluded);
 }
 
-// The frame loop: events into input, clamped frame time, the engine's frame (which
-// draws through onDraw and then forgets the frame's input edges), the buffer swap.
-// Returns when a quit was asked for.
+// Which frames of a window are drawn and shown: every one, but while the game scene starts
+// up only one in each kStartupPresentInterval, the frame a picture is taken in, and the
+// first one after start-up. The others still run the engine's and the UI's frame.
+class StartupPresenter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  bool Present(bool startingUp, bool pictureFrame, Clock::time_point now) {
+    if (!startingUp) {
+      if (startingUp_) LogStartup();
+      startingUp_ = false;
+      return true;
+    }
+    startingUp_ = true;
+    ++startupFrames_;
+    if (!pictureFrame && lastPresent_ && now - *lastPresent_ < kStartupPresentInterval) return false;
+    lastPresent_ = now;
+    ++startupPresented_;
+    return true;
+  }
+  bool startingUp() const { return startingUp_; }
+
+  // Once for each start-up, when it ends or the loop ends during it.
+  void LogStartup() {
+    if (startupFrames_ == 0) return;
+    oak::Log::Debugf("Start-up frames drawn: {} of {}", startupPresented_, startupFrames_);
+    startupFrames_ = startupPresented_ = 0;
+  }
+
+ private:
+  std::optional<Clock::time_point> lastPresent_;
+  int64_t startupFrames_ = 0;
+  int64_t startupPresented_ = 0;
+  bool startingUp_ = false;
+};
+
 // Moves the benchmark's camera after a frame; false once the benchmark is over.
 bool StepBenchmark(oak::FlightBenchmark& benchmark, double frameSeconds, AppDevices& devices) {
   const oak::ChunkManager* chunks = oak::World::activeWorld ? oak::World::activeWorld->chunkManager : nullptr;
@@ -176,6 +215,9 @@ bool StepBenchmark(oak::FlightBenchmark& benchmark, double frameSeconds, AppDevi
   return benchmark.AfterFrame(frameSeconds, devices.renderer->camera().position, chunks, startupOver);
 }
 
+// The frame loop: events into input, clamped frame time, the engine's frame (which
+// draws through onDraw and then forgets the frame's input edges), the buffer swap.
+// Returns when a quit was asked for.
 void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& devices, oak::TestScript* script,
              oak::FlightBenchmark* benchmark) {
   const bool picture = !options.screenshot.empty() || !options.panorama.empty();
@@ -187,6 +229,24 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
   };
   std::vector<float> frameTimes;  // whole frames after start-up, swap included, in seconds
   int64_t frame = 0;
+  StartupPresenter presenter;
+  bool present = true;  // this frame is drawn and swapped
+  // The UI frame ends after the late updates, then the overlay draws it over the world. The
+  // choice to draw is made here, when the frame's updates have said whether start-up goes on.
+  engine.onDraw = [&] {
+    devices.ui->EndFrame();
+    if (!devices.window) return;
+    const bool startingUp = oak::GameManager::instance && oak::GameManager::instance->isInStartup;
+    const bool pictureFrame = picture && counting() && frame + 1 == lastFrame;
+    present = presenter.Present(startingUp, pictureFrame, std::chrono::steady_clock::now());
+    if (!present) {
+      devices.renderer->SkipFrame();
+      return;
+    }
+    int width = 0, height = 0;
+    devices.window->DrawableSize(width, height);
+    devices.renderer->DrawFrame(width, height);
+  };
   // One frame; false once the loop should end.
   const auto step = [&]() -> bool {
     if (devices.window && !devices.window->PollEvents(engine.input()) && ReadyToQuit(engine, devices)) return false;
@@ -216,16 +276,17 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
       if (frame == lastFrame && !options.screenshot.empty()) WriteScreenshot(options, devices);
       if (frame == lastFrame && !options.panorama.empty()) WritePanorama(options, devices);
       devices.window->ApplyCursor(engine.input());
-      devices.window->Swap();
+      if (present) devices.window->Swap();
     }
     return !(frame == lastFrame || (engine.quitRequested() && ReadyToQuit(engine, devices)));
   };
 #ifdef __EMSCRIPTEN__
-  oak::RunBrowserLoop(step);
+  oak::RunBrowserLoop(step, [&present, &presenter] { return present || !presenter.startingUp(); });
 #else
   while (step()) {
   }
 #endif
+  if (devices.window) presenter.LogStartup();
   LogFrameTimes(frameTimes, devices.renderer->stats());
 }
 
@@ -264,14 +325,6 @@ int Run(oak::AppOptions& options) {
       if (oak::GameManager::instance) oak::GameManager::instance->OnApplicationPause(true);
     });
   }
-  // The UI frame ends after the late updates, then the overlay draws it over the world.
-  engine.onDraw = [&devices] {
-    devices.ui->EndFrame();
-    if (!devices.window) return;
-    int width = 0, height = 0;
-    devices.window->DrawableSize(width, height);
-    devices.renderer->DrawFrame(width, height);
-  };
   oak::RegisterScenes(engine, options);
   options.scene.empty() ? engine.LoadScene(0) : engine.LoadScene(options.scene);
   const auto script = oak::TestScript::FromEnvironment();

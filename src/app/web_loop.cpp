@@ -11,19 +11,34 @@ EM_JS(void, oak_page_game_stopped, (int code), {
 namespace oak {
 namespace {
 
-void RunOneFrame(void* frame) {
-  if ((*static_cast<std::function<bool()>*>(frame))()) return;
+// Frames that are not drawn (the start-up's) run on within one browser frame for at most
+// this long: the page still answers input and paints, and the paint rhythm no longer sets
+// how many of them run a second.
+constexpr double kMaxCallbackMilliseconds = 50.0;
+
+struct Loop {
+  std::function<bool()> frame;
+  std::function<bool()> shown;
+};
+
+void RunFrames(void* arg) {
+  Loop& loop = *static_cast<Loop*>(arg);
+  const double start = emscripten_get_now();
+  for (;;) {
+    if (!loop.frame()) break;
+    if (loop.shown() || emscripten_get_now() - start >= kMaxCallbackMilliseconds) return;
+  }
   emscripten_cancel_main_loop();
   EM_ASM(if (Module.oakGameEnded) Module.oakGameEnded(););
 }
 
 }  // namespace
 
-void RunBrowserLoop(std::function<bool()> frame) {
+void RunBrowserLoop(std::function<bool()> frame, std::function<bool()> shown) {
   // Kept on the heap: the browser calls back long after this function has been left.
-  auto* kept = new std::function<bool()>(std::move(frame));
+  auto* kept = new Loop{std::move(frame), std::move(shown)};
   // 0 frames per second: the browser's own paint rhythm (requestAnimationFrame).
-  emscripten_set_main_loop_arg(RunOneFrame, kept, 0, 1);
+  emscripten_set_main_loop_arg(RunFrames, kept, 0, 1);
   __builtin_unreachable();
 }
 

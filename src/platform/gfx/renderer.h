@@ -133,6 +133,8 @@ class Renderer {
   // loading screen's): that frame clears and draws the overlay alone, without the sky or
   // any mesh, which a software renderer would otherwise shade for nothing.
   void CoverWorldInNextFrame() { worldCovered_ = true; }
+  // A window frame that is not drawn: a cover asked for it does not carry over to the next.
+  void SkipFrame() { worldCovered_ = false; }
 
   // Sky, visible chunk meshes, overlay, into the window's back buffer. Sets the camera's aspect.
   void DrawFrame(int width, int height);

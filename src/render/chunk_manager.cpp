@@ -95,6 +95,7 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   chunkPool.clear();
   activeChunks.clear();
   loadQueue.clear();
+  queuedAt_.clear();
   unloadQueue.clear();
   modifiedRebuildQueue.clear();
   modifyNeighborOrder.clear();
@@ -452,7 +453,7 @@ bool ChunkManager::LoadQueued(std::optional<Vec2i>& found) {
     // After start-up the main thread does not wait for terrain: a position whose terrain
     // is still being made is loaded in a later pass. Its Load could not have found it
     // ready yet (its square's details need every chunk of the footprint).
-    if (!isInStartup && jobs && jobs->workerCount() > 0 && !chunkDataManager->TerrainReadyFor(p)) {
+    if (StreamingOnWorkers() && !chunkDataManager->TerrainReadyFor(p)) {
       chunkDataManager->RequestTerrain(p);
       ++workCounts_.terrainSkips;
       ++i;
@@ -466,6 +467,7 @@ bool ChunkManager::LoadQueued(std::optional<Vec2i>& found) {
       Log::Warningf("Loading chunk {} failed: {}", ToString(p), e.what());
       loadQueue.erase(loadQueue.begin() + std::ptrdiff_t(i));
       builds_.erase(p);
+      queuedAt_.erase(p);
       continue;
     }
     // Its whole footprint exists now, so only details stand between it and its mesh.

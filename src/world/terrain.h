@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/noise/noise.h"
 #include "world/chunk_data.h"
@@ -22,8 +23,8 @@ struct SimplexNoise {
   NoisePath path = WidestNoisePath();
   float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(noise, x, y, scale); }
   float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(noise, x, y, z, scale); }
-  void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
-    SampleNoise3DColumn(noise, x, z, ys, count, scale, out, path);
+  void Sample3DSlice(int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale, float* out) const {
+    SampleNoise3DSlice(noise, x, ys, zs, count, scale, out, path);
   }
 };
 
@@ -37,9 +38,9 @@ struct CountingNoise {
     ++*samples3D;
     return noise.Sample3D(x, y, z, scale);
   }
-  void Sample3DColumn(int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) const {
+  void Sample3DSlice(int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale, float* out) const {
     *samples3D += count;
-    noise.Sample3DColumn(x, z, ys, count, scale, out);
+    noise.Sample3DSlice(x, ys, zs, count, scale, out);
   }
 };
 
@@ -58,10 +59,21 @@ ColumnHeights SampleColumn(const Noise& noise, int32_t wx, int32_t wz) {
 
 namespace terrain_detail {
 
-// Cells of one column, as ascending heights.
-struct Cells {
-  std::array<int32_t, kChunkHeight> y;
+// Cells of the sixteen columns at one x: world y and z, column after column (z ascending),
+// each column's cells with ascending y. A pass over all sixteen columns is one noise call,
+// so the lanes stay full across column ends (a column's pass is often a few dozen cells or
+// fewer), and neighbouring cells of one column stay neighbours in a group of lanes.
+struct SliceCells {
+  std::array<int32_t, kChunkSize * kChunkHeight> y;
+  std::array<int32_t, kChunkSize * kChunkHeight> z;
   int count = 0;
+};
+
+// The cell lists and sample values of one slice: about 112 KB, so it lives on the heap,
+// once per chunk, and no thread's stack has to hold it.
+struct SliceWork {
+  SliceCells cells, stone, candidates;
+  std::array<float, kChunkSize * kChunkHeight> values;
 };
 
 // d = c * c with c = y / 128 clamped to [0, 1], in float.
@@ -90,102 +102,117 @@ constexpr int32_t GoldTop() {
 }
 constexpr int32_t kGoldTop = GoldTop();
 
-// Samples the first count cells at (wx, y, wz), in one call where the noise offers a column form.
+// Samples the first count cells at (wx, y, z), in one call where the noise offers a slice form.
 template <typename Noise>
-void SampleCells(const Noise& noise, int32_t wx, int32_t wz, const Cells& cells, int count, float scale, float* out) {
-  if constexpr (requires { noise.Sample3DColumn(wx, wz, cells.y.data(), size_t(count), scale, out); }) {
-    noise.Sample3DColumn(wx, wz, cells.y.data(), size_t(count), scale, out);
+void SampleCells(const Noise& noise, int32_t wx, const SliceCells& cells, int count, float scale, float* out) {
+  if constexpr (requires { noise.Sample3DSlice(wx, cells.y.data(), cells.z.data(), size_t(count), scale, out); }) {
+    noise.Sample3DSlice(wx, cells.y.data(), cells.z.data(), size_t(count), scale, out);
   } else {
-    for (int n = 0; n < count; ++n) out[n] = noise.Sample3D(wx, cells.y[n], wz, scale);
+    for (int n = 0; n < count; ++n) out[n] = noise.Sample3D(wx, cells.y[n], cells.z[n], scale);
   }
 }
 
 // Keeps the cells whose sampled value passes keep(value, y), in order.
 // The loops below keep their counts in locals and write them back once: a byte store into
-// the column may alias anything, so a count read through the struct would be reloaded after
+// the blocks may alias anything, so a count read through the struct would be reloaded after
 // every store.
 template <typename Noise, typename Keep>
-void Narrow(const Noise& noise, int32_t wx, int32_t wz, float scale, Cells& cells, float* values, Keep keep) {
+void Narrow(const Noise& noise, int32_t wx, float scale, SliceCells& cells, float* values, Keep keep) {
   const int count = cells.count;
-  SampleCells(noise, wx, wz, cells, count, scale, values);
+  SampleCells(noise, wx, cells, count, scale, values);
   int32_t* ys = cells.y.data();
+  int32_t* zs = cells.z.data();
   int kept = 0;
   for (int n = 0; n < count; ++n) {
     const int32_t y = ys[n];
     ys[kept] = y;
+    zs[kept] = zs[n];
     kept += keep(values[n], y) ? 1 : 0;
   }
   cells.count = kept;
 }
 
-// The column's cells that are still STONE, the only ones the ore rules can change.
-inline void KeepStone(const BlockId* column, Cells& cells) {
+// The slice's blocks: rows[y * kChunkSize + z - z0] is the cell (y, z), z a world z.
+struct SliceRows {
+  BlockId* rows;
+  int32_t z0;
+  BlockId& at(int32_t y, int32_t z) const { return rows[y * kChunkSize + (z - z0)]; }
+};
+
+// The cells that are still STONE, the only ones the ore rules can change.
+inline void KeepStone(SliceRows rows, SliceCells& cells) {
   const int count = cells.count;
   int32_t* ys = cells.y.data();
+  int32_t* zs = cells.z.data();
   int kept = 0;
   for (int n = 0; n < count; ++n) {
-    const int32_t y = ys[n];
+    const int32_t y = ys[n], z = zs[n];
     ys[kept] = y;
-    kept += column[y * kChunkSize] == BlockTypes::STONE ? 1 : 0;
+    zs[kept] = z;
+    kept += rows.at(y, z) == BlockTypes::STONE ? 1 : 0;
   }
   cells.count = kept;
 }
 
-// Sets the cells whose value passes hit(value, y) to block; returns how many it set.
+// Sets the first count cells whose value passes hit(value, y) to block; returns how many it set.
 template <typename Hit>
-int Mark(BlockId* column, const Cells& cells, int count, const float* values, BlockId block, Hit hit) {
+int Mark(SliceRows rows, const SliceCells& cells, int count, const float* values, BlockId block, Hit hit) {
   const int32_t* ys = cells.y.data();
+  const int32_t* zs = cells.z.data();
   int marked = 0;
   for (int n = 0; n < count; ++n) {
     if (hit(values[n], ys[n])) {
-      column[ys[n] * kChunkSize] = block;
+      rows.at(ys[n], zs[n]) = block;
       ++marked;
     }
   }
   return marked;
 }
 
-// The first count cells of from, which is all a pass reads; copying the whole array
-// (a kilobyte) cost more than the pass over a few dozen cells.
-inline void CopyCells(const Cells& from, int count, Cells& to) {
-  std::copy_n(from.y.data(), count, to.y.data());
-  to.count = count;
+// The cells of from with y <= top, in order: all that a pass reads (copying the whole lists
+// cost more than a pass over a few hundred cells).
+inline void CopyCellsUpTo(const SliceCells& from, int32_t top, SliceCells& to) {
+  const int count = from.count;
+  int kept = 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t y = from.y[n];
+    to.y[kept] = y;
+    to.z[kept] = from.z[n];
+    kept += y <= top ? 1 : 0;
+  }
+  to.count = kept;
 }
 
-// The ores over the stone cells (ascending): gold, then diamond up to y 15, iron and coal, each
-// only where the cell is still stone. The thresholds compare the float value
-// widened to double with double constants.
+// The ores over the stone cells: gold, then diamond up to y 15, iron and coal, each only where
+// the cell is still stone. The thresholds compare the float value widened to double with
+// double constants.
 template <typename Noise>
-void FillOres(const Noise& noise, int32_t wx, int32_t wz, BlockId* column, Cells& stone, float* values) {
-  auto prefixUpTo = [&stone](int32_t top) {
-    const int count = stone.count;
-    int n = 0;
-    while (n < count && stone.y[n] <= top) ++n;
-    return n;
-  };
+void FillOres(const Noise& noise, int32_t wx, SliceRows rows, SliceWork& work) {
+  SliceCells& stone = work.stone;
+  SliceCells& candidates = work.candidates;
+  float* values = work.values.data();
   // Ores are rare: most columns get none of a kind, and then the stone list stays as it is,
   // so it is only narrowed again after a rule has set a block.
-  const int gold = prefixUpTo(kGoldTop);
-  SampleCells(noise, wx + 70000, wz, stone, gold, 0.1f, values);
-  if (Mark(column, stone, gold, values, BlockTypes::GOLD,
+  CopyCellsUpTo(stone, kGoldTop, candidates);
+  SampleCells(noise, wx + 70000, candidates, candidates.count, 0.1f, values);
+  if (Mark(rows, candidates, candidates.count, values, BlockTypes::GOLD,
            [](float v, int32_t y) { return double(v + kDepths[size_t(y)]) < 0.04; }) > 0)
-    KeepStone(column, stone);
+    KeepStone(rows, stone);
 
-  Cells candidates;
-  CopyCells(stone, prefixUpTo(15), candidates);
-  Narrow(noise, wx + 30000, wz, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
-  Narrow(noise, wx + 40000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
-  if (Mark(column, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; }) > 0)
-    KeepStone(column, stone);
+  CopyCellsUpTo(stone, 15, candidates);
+  Narrow(noise, wx + 30000, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
+  Narrow(noise, wx + 40000, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
+  if (Mark(rows, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; }) > 0)
+    KeepStone(rows, stone);
 
-  CopyCells(stone, stone.count, candidates);
-  Narrow(noise, wx + 60000, wz, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
-  Narrow(noise, wx + 80000, wz, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
-  if (Mark(column, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; }) > 0)
-    KeepStone(column, stone);
+  CopyCellsUpTo(stone, kChunkHeight, candidates);
+  Narrow(noise, wx + 60000, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
+  Narrow(noise, wx + 80000, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
+  if (Mark(rows, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; }) > 0)
+    KeepStone(rows, stone);
 
-  SampleCells(noise, wx + 50000, wz, stone, stone.count, 0.1f, values);
-  Mark(column, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
+  SampleCells(noise, wx + 50000, stone, stone.count, 0.1f, values);
+  Mark(rows, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
 }
 
 // The layers (bedrock, air above the surface, grass, dirt, stone) of the sixteen columns
@@ -209,7 +236,7 @@ inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows
   std::fill(rows + (top + 1) * kChunkSize, rows + kChunkHeight * kChunkSize, BlockTypes::AIR);
 }
 
-// The cave and ore rules of one column, its cells kChunkSize apart from y = 0 up, over the
+// The cave and ore rules of the sixteen columns at world x wx (world z from z0), over the
 // layers FillLayers wrote. They are applied in passes over the cells that reach each one:
 // first the four cave samples (each on the cells the earlier ones left), then gold, diamond,
 // iron and coal on the stone that remains. Every cell gets the block that trying the rules
@@ -217,25 +244,38 @@ inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows
 // samples that cannot give gold (kGoldTop); the passes only let the noise run over many
 // cells at once.
 template <typename Noise>
-void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights heights, BlockId* column) {
-  const int32_t surface = heights.surface, bedrock = heights.bedrock;
-  float values[kChunkHeight];
-  Cells cells;
+void FillSlice(const Noise& noise, int32_t wx, int32_t z0, const ColumnHeights (&heights)[kChunkSize], BlockId* rows,
+               SliceWork& work) {
+  const SliceRows slice{rows, z0};
+  SliceCells& cells = work.cells;
+  float* values = work.values.data();
   int count = 0;
-  for (int32_t y = bedrock; y <= surface; ++y) cells.y[count++] = y;
-  cells.count = count;
-  Narrow(noise, wx, wz, 0.1f, cells, values, [](float v, int32_t y) { return v + kDepths[size_t(y)] < 0.5f; });
-  for (float scale : {0.04f, 0.02f, 0.01f}) {
-    Narrow(noise, wx, wz, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
+  for (int z = 0; z < kChunkSize; ++z) {
+    for (int32_t y = heights[z].bedrock; y <= heights[z].surface; ++y) {
+      cells.y[size_t(count)] = y;
+      cells.z[size_t(count)] = z0 + z;
+      ++count;
+    }
   }
-  const int caves = Mark(column, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
+  cells.count = count;
+  Narrow(noise, wx, 0.1f, cells, values, [](float v, int32_t y) { return v + kDepths[size_t(y)] < 0.5f; });
+  for (float scale : {0.04f, 0.02f, 0.01f}) {
+    Narrow(noise, wx, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
+  }
+  const int caves = Mark(slice, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
 
-  Cells stone;
+  SliceCells& stone = work.stone;
   count = 0;
-  for (int32_t y = bedrock; y <= surface - 5; ++y) stone.y[count++] = y;
+  for (int z = 0; z < kChunkSize; ++z) {
+    for (int32_t y = heights[z].bedrock; y <= heights[z].surface - 5; ++y) {
+      stone.y[size_t(count)] = y;
+      stone.z[size_t(count)] = z0 + z;
+      ++count;
+    }
+  }
   stone.count = count;
-  if (caves > 0) KeepStone(column, stone);
-  FillOres(noise, wx, wz, column, stone, values);
+  if (caves > 0) KeepStone(slice, stone);
+  FillOres(noise, wx, slice, work);
 }
 
 }  // namespace terrain_detail
@@ -243,14 +283,16 @@ void FillColumn(const Noise& noise, int32_t wx, int32_t wz, ColumnHeights height
 // Fills every cell of blocks for the chunk at position.
 template <typename Noise>
 void GenerateTerrain(Vec2i position, BlockArray& blocks, const Noise& noise) {
+  // Left uninitialised: every pass writes the cells it reads.
+  const std::unique_ptr<terrain_detail::SliceWork> work(new terrain_detail::SliceWork);
+  const int32_t z0 = position.y * kChunkSize;
   for (int x = 0; x < kChunkSize; ++x) {
     const int32_t wx = position.x * kChunkSize + x;
     ColumnHeights heights[kChunkSize];
-    for (int z = 0; z < kChunkSize; ++z) heights[z] = SampleColumn(noise, wx, position.y * kChunkSize + z);
-    terrain_detail::FillLayers(heights, &blocks[BlockIndex(x, 0, 0)]);
-    for (int z = 0; z < kChunkSize; ++z) {
-      terrain_detail::FillColumn(noise, wx, position.y * kChunkSize + z, heights[z], &blocks[BlockIndex(x, 0, z)]);
-    }
+    for (int z = 0; z < kChunkSize; ++z) heights[z] = SampleColumn(noise, wx, z0 + z);
+    BlockId* rows = &blocks[BlockIndex(x, 0, 0)];
+    terrain_detail::FillLayers(heights, rows);
+    terrain_detail::FillSlice(noise, wx, z0, heights, rows, *work);
   }
 }
 

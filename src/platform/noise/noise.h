@@ -61,4 +61,12 @@ void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const i
 void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
                          float* out, NoisePath path);
 
+// out[n] = SampleNoise3D(noise, x, ys[n], zs[n], scale) for n < count, bit for bit: the cells
+// of one x across several columns in one call, as terrain takes a pass over sixteen columns.
+// Same paths and errors as SampleNoise3DColumn.
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+                        float scale, float* out);
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+                        float scale, float* out, NoisePath path);
+
 }  // namespace oak

@@ -5,8 +5,8 @@
 
 namespace oak::noise_detail {
 
-// A last group of four or fewer cells goes through four lanes: terrain's narrowed passes
-// are often short, and a half-empty group of eight costs as much as a full one.
+// A last group of four or fewer cells goes through four lanes: a half-empty group of eight
+// costs as much as a full one.
 void Column8(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out) {
   const size_t full = count / 8 * 8, rest = count - full;
   if (rest == 0 || rest > 4) {
@@ -15,6 +15,17 @@ void Column8(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_
   }
   Lanes<8>::Column(t, x, z, ys, full, scale, out);
   Lanes<4>::Column(t, x, z, ys + full, rest, scale, out + full);
+}
+
+void Slice8(const HashTables& t, int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale,
+            float* out) {
+  const size_t full = count / 8 * 8, rest = count - full;
+  if (rest == 0 || rest > 4) {
+    Lanes<8>::Slice(t, x, ys, zs, count, scale, out);
+    return;
+  }
+  Lanes<8>::Slice(t, x, ys, zs, full, scale, out);
+  Lanes<4>::Slice(t, x, ys + full, zs + full, rest, scale, out + full);
 }
 
 }  // namespace oak::noise_detail

@@ -160,6 +160,67 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
   }
 }
 
+// The slice form takes its own z per cell: terrain runs each pass over the cells of sixteen
+// columns at one x, so a group of lanes holds the top of one column next to the bottom of the
+// next, or cells of several columns at once where the passes have thinned them out.
+TEST_F(NoiseTest, SliceSamplesMatchSingleSamplesBitForBit) {
+  struct Slice {
+    const char* name;
+    std::vector<int32_t> ys, zs;
+  };
+  std::vector<Slice> slices(3);
+  slices[0].name = "sixteen whole columns";
+  for (int32_t z = 0; z < 16; ++z) {
+    for (int32_t y = 1 + z % 3; y <= 64 + z; ++y) {
+      slices[0].ys.push_back(y);
+      slices[0].zs.push_back(z);
+    }
+  }
+  slices[1].name = "short columns with gaps";
+  for (int32_t z = -9; z < 7; ++z) {
+    for (int32_t y = 40 + z; y <= 80; y += 1 + (y & z & 7) % 4) {
+      slices[1].ys.push_back(y);
+      slices[1].zs.push_back(z);
+    }
+  }
+  slices[2].name = "random cells";
+  uint32_t state = 7;
+  for (int n = 0; n < 300; ++n) {
+    state = state * 1664525u + 1013904223u;
+    slices[2].ys.push_back(int32_t(state >> 22) - 512);
+    slices[2].zs.push_back(int32_t(state & 0xfff) - 2048);
+  }
+  const float scales[] = {1.0f, 0.1f, 0.04f, 0.03f, 0.01f};
+  const int32_t xs[] = {0, -1, 50017, -70001, 1 << 26, -(1 << 30)};
+  const int32_t zBases[] = {0, -5, 190000, -1073741000};
+  for (const Slice& slice : slices) {
+    std::vector<float> out(slice.ys.size());
+    std::vector<int32_t> zs(slice.zs.size());
+    for (int32_t seed : {0, 12345}) {
+      const SeededNoise noise(seed);
+      for (float scale : scales) {
+        for (int32_t x : xs) {
+          for (int32_t zBase : zBases) {
+            for (size_t n = 0; n < zs.size(); ++n) zs[n] = slice.zs[n] + zBase;
+            for (NoisePath path : kNoisePaths) {
+              if (!NoisePathAvailable(path)) continue;
+              for (size_t count : {slice.ys.size(), size_t(3), size_t(12)}) {
+                SampleNoise3DSlice(noise, x, slice.ys.data(), zs.data(), count, scale, out.data(), path);
+                for (size_t n = 0; n < count; ++n) {
+                  const float single = SampleNoise3D(noise, x, slice.ys[n], zs[n], scale);
+                  ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
+                      << slice.name << ", " << NoisePathName(path) << " seed " << seed << " (" << x << ", "
+                      << slice.ys[n] << ", " << zs[n] << ") scale " << scale;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Bit patterns of this implementation, pinned so that any change to the arithmetic order,
 // the constants, the floor or the table shows. Worlds are reproduced from these values.
 // Several points put a skewed coordinate exactly on a negative integer, where a

@@ -217,25 +217,49 @@ struct Lanes {
     return Splat(32.0f) * (n0 + n1 + n2 + n3);
   }
 
-  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
-  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
-                     float* out) {
+  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, zAt(n) * scale) + 0.5 for n < count, where
+  // zAt(n) is z for a column and zs[n] for a slice (zs not null).
+  static void Run(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, const int32_t* zs, size_t count,
+                  float scale, float* out) {
     const F xs = Splat(float(x) * scale);
-    const F zs = Splat(float(z) * scale);
+    const F zColumn = Splat(float(z) * scale);
     Box box;
     size_t n = 0;
     for (; n + N <= count; n += N) {
       I y;
       std::memcpy(&y, ys + n, sizeof y);
-      const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+      F zv = zColumn;
+      if (zs != nullptr) {
+        I zi;
+        std::memcpy(&zi, zs + n, sizeof zi);
+        zv = ToFloat(zi) * Splat(scale);
+      }
+      const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zv) + Splat(0.5f);
       std::memcpy(out + n, &v, sizeof v);
     }
     if (n == count) return;
-    // The last group repeats its final y into the lanes past the end; only real lanes are kept.
+    // The last group repeats its final cell into the lanes past the end; only real lanes are kept.
     I y = SplatInt(ys[count - 1]);
     for (size_t lane = 0; n + lane < count; ++lane) y[lane] = ys[n + lane];
-    const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zs) + Splat(0.5f);
+    F zv = zColumn;
+    if (zs != nullptr) {
+      I zi = SplatInt(zs[count - 1]);
+      for (size_t lane = 0; n + lane < count; ++lane) zi[lane] = zs[n + lane];
+      zv = ToFloat(zi) * Splat(scale);
+    }
+    const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zv) + Splat(0.5f);
     for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];
+  }
+
+  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
+  static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
+                     float* out) {
+    Run(t, x, z, ys, nullptr, count, scale, out);
+  }
+  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, zs[n] * scale) + 0.5 for n < count.
+  static void Slice(const HashTables& t, int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale,
+                    float* out) {
+    Run(t, x, 0, ys, zs, count, scale, out);
   }
 };
 

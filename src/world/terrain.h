@@ -23,8 +23,8 @@ struct SimplexNoise {
   NoisePath path = WidestNoisePath();
   float Sample2D(int32_t x, int32_t y, float scale) const { return SampleNoise2D(noise, x, y, scale); }
   float Sample3D(int32_t x, int32_t y, int32_t z, float scale) const { return SampleNoise3D(noise, x, y, z, scale); }
-  void Sample3DSlice(int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale, float* out) const {
-    SampleNoise3DSlice(noise, x, ys, zs, count, scale, out, path);
+  void Sample3DSlice(int32_t x, int32_t z0, const int32_t* cells, size_t count, float scale, float* out) const {
+    SampleNoise3DSlice(noise, x, z0, cells, count, scale, out, path);
   }
 };
 
@@ -38,9 +38,9 @@ struct CountingNoise {
     ++*samples3D;
     return noise.Sample3D(x, y, z, scale);
   }
-  void Sample3DSlice(int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale, float* out) const {
+  void Sample3DSlice(int32_t x, int32_t z0, const int32_t* cells, size_t count, float scale, float* out) const {
     *samples3D += count;
-    noise.Sample3DSlice(x, ys, zs, count, scale, out);
+    noise.Sample3DSlice(x, z0, cells, count, scale, out);
   }
 };
 
@@ -59,18 +59,23 @@ ColumnHeights SampleColumn(const Noise& noise, int32_t wx, int32_t wz) {
 
 namespace terrain_detail {
 
-// Cells of the sixteen columns at one x: world y and z, column after column (z ascending),
-// each column's cells with ascending y. A pass over all sixteen columns is one noise call,
-// so the lanes stay full across column ends (a column's pass is often a few dozen cells or
-// fewer), and neighbouring cells of one column stay neighbours in a group of lanes.
+// Cells of the sixteen columns at one x, as z * 256 + y (z local, 0 to 15), column after
+// column (z ascending), each column's cells in y order, upwards or downwards (AddColumn). A
+// pass over all sixteen columns is one noise call, so the lanes stay full across column ends
+// (a column's pass is often a few dozen cells or fewer), and neighbouring cells of one column
+// stay neighbours in a group of lanes. One word a cell keeps the narrowing loops to one load
+// and one store a cell.
 struct SliceCells {
-  std::array<int32_t, kChunkSize * kChunkHeight> y;
-  std::array<int32_t, kChunkSize * kChunkHeight> z;
+  std::array<int32_t, kChunkSize * kChunkHeight> cell;
   int count = 0;
+  // The stone list holds its cells up to kGoldTop first; low counts them.
+  int low = 0;
 };
 
-// The cell lists and sample values of one slice: about 112 KB, so it lives on the heap,
-// once per chunk, and no thread's stack has to hold it.
+constexpr int32_t CellY(int32_t cell) { return cell & 255; }
+
+// The cell lists and sample values of one slice: about 64 KB, so it lives on the heap, once
+// per chunk, and no thread's stack has to hold it.
 struct SliceWork {
   SliceCells cells, stone, candidates;
   std::array<float, kChunkSize * kChunkHeight> values;
@@ -102,13 +107,18 @@ constexpr int32_t GoldTop() {
 }
 constexpr int32_t kGoldTop = GoldTop();
 
-// Samples the first count cells at (wx, y, z), in one call where the noise offers a slice form.
+// Samples the first count cells at world x wx (z0 the world z of local z 0), in one call
+// where the noise offers a slice form.
 template <typename Noise>
-void SampleCells(const Noise& noise, int32_t wx, const SliceCells& cells, int count, float scale, float* out) {
-  if constexpr (requires { noise.Sample3DSlice(wx, cells.y.data(), cells.z.data(), size_t(count), scale, out); }) {
-    noise.Sample3DSlice(wx, cells.y.data(), cells.z.data(), size_t(count), scale, out);
+void SampleCells(const Noise& noise, int32_t wx, int32_t z0, const SliceCells& cells, int count, float scale,
+                 float* out) {
+  if constexpr (requires { noise.Sample3DSlice(wx, z0, cells.cell.data(), size_t(count), scale, out); }) {
+    noise.Sample3DSlice(wx, z0, cells.cell.data(), size_t(count), scale, out);
   } else {
-    for (int n = 0; n < count; ++n) out[n] = noise.Sample3D(wx, cells.y[n], cells.z[n], scale);
+    for (int n = 0; n < count; ++n) {
+      const int32_t c = cells.cell[size_t(n)];
+      out[n] = noise.Sample3D(wx, CellY(c), z0 + (c >> 8), scale);
+    }
   }
 }
 
@@ -117,68 +127,58 @@ void SampleCells(const Noise& noise, int32_t wx, const SliceCells& cells, int co
 // the blocks may alias anything, so a count read through the struct would be reloaded after
 // every store.
 template <typename Noise, typename Keep>
-void Narrow(const Noise& noise, int32_t wx, float scale, SliceCells& cells, float* values, Keep keep) {
+void Narrow(const Noise& noise, int32_t wx, int32_t z0, float scale, SliceCells& cells, float* values, Keep keep) {
   const int count = cells.count;
-  SampleCells(noise, wx, cells, count, scale, values);
-  int32_t* ys = cells.y.data();
-  int32_t* zs = cells.z.data();
+  SampleCells(noise, wx, z0, cells, count, scale, values);
+  int32_t* list = cells.cell.data();
   int kept = 0;
   for (int n = 0; n < count; ++n) {
-    const int32_t y = ys[n];
-    ys[kept] = y;
-    zs[kept] = zs[n];
-    kept += keep(values[n], y) ? 1 : 0;
+    const int32_t c = list[n];
+    list[kept] = c;
+    kept += keep(values[n], CellY(c)) ? 1 : 0;
   }
   cells.count = kept;
 }
 
-// The slice's blocks: rows[y * kChunkSize + z - z0] is the cell (y, z), z a world z.
-struct SliceRows {
-  BlockId* rows;
-  int32_t z0;
-  BlockId& at(int32_t y, int32_t z) const { return rows[y * kChunkSize + (z - z0)]; }
-};
+// The slice's blocks: rows[y * kChunkSize + z] is the cell z * 256 + y.
+inline BlockId& At(BlockId* rows, int32_t cell) { return rows[CellY(cell) * kChunkSize + (cell >> 8)]; }
 
-// The cells that are still STONE, the only ones the ore rules can change.
-inline void KeepStone(SliceRows rows, SliceCells& cells) {
-  const int count = cells.count;
-  int32_t* ys = cells.y.data();
-  int32_t* zs = cells.z.data();
-  int kept = 0;
+// The cells that are still STONE, the only ones the ore rules can change; low follows.
+inline void KeepStone(BlockId* rows, SliceCells& cells) {
+  const int count = cells.count, low = cells.low;
+  int32_t* list = cells.cell.data();
+  int kept = 0, keptLow = 0;
   for (int n = 0; n < count; ++n) {
-    const int32_t y = ys[n], z = zs[n];
-    ys[kept] = y;
-    zs[kept] = z;
-    kept += rows.at(y, z) == BlockTypes::STONE ? 1 : 0;
+    if (n == low) keptLow = kept;
+    const int32_t c = list[n];
+    list[kept] = c;
+    kept += At(rows, c) == BlockTypes::STONE ? 1 : 0;
   }
+  cells.low = low < count ? keptLow : kept;
   cells.count = kept;
 }
 
 // Sets the first count cells whose value passes hit(value, y) to block; returns how many it set.
 template <typename Hit>
-int Mark(SliceRows rows, const SliceCells& cells, int count, const float* values, BlockId block, Hit hit) {
-  const int32_t* ys = cells.y.data();
-  const int32_t* zs = cells.z.data();
+int Mark(BlockId* rows, const SliceCells& cells, int count, const float* values, BlockId block, Hit hit) {
+  const int32_t* list = cells.cell.data();
   int marked = 0;
   for (int n = 0; n < count; ++n) {
-    if (hit(values[n], ys[n])) {
-      rows.at(ys[n], zs[n]) = block;
+    if (hit(values[n], CellY(list[n]))) {
+      At(rows, list[n]) = block;
       ++marked;
     }
   }
   return marked;
 }
 
-// The cells of from with y <= top, in order: all that a pass reads (copying the whole lists
-// cost more than a pass over a few hundred cells).
-inline void CopyCellsUpTo(const SliceCells& from, int32_t top, SliceCells& to) {
-  const int count = from.count;
+// The first count cells of from that have y <= top, in order: all that a pass reads.
+inline void CopyCellsUpTo(const SliceCells& from, int count, int32_t top, SliceCells& to) {
   int kept = 0;
   for (int n = 0; n < count; ++n) {
-    const int32_t y = from.y[n];
-    to.y[kept] = y;
-    to.z[kept] = from.z[n];
-    kept += y <= top ? 1 : 0;
+    const int32_t c = from.cell[size_t(n)];
+    to.cell[size_t(kept)] = c;
+    kept += CellY(c) <= top ? 1 : 0;
   }
   to.count = kept;
 }
@@ -187,31 +187,32 @@ inline void CopyCellsUpTo(const SliceCells& from, int32_t top, SliceCells& to) {
 // the cell is still stone. The thresholds compare the float value widened to double with
 // double constants.
 template <typename Noise>
-void FillOres(const Noise& noise, int32_t wx, SliceRows rows, SliceWork& work) {
+void FillOres(const Noise& noise, int32_t wx, int32_t z0, BlockId* rows, SliceWork& work) {
+  static_assert(kGoldTop >= 15, "the diamond cells are taken from the stone up to kGoldTop");
   SliceCells& stone = work.stone;
   SliceCells& candidates = work.candidates;
   float* values = work.values.data();
   // Ores are rare: most columns get none of a kind, and then the stone list stays as it is,
   // so it is only narrowed again after a rule has set a block.
-  CopyCellsUpTo(stone, kGoldTop, candidates);
-  SampleCells(noise, wx + 70000, candidates, candidates.count, 0.1f, values);
-  if (Mark(rows, candidates, candidates.count, values, BlockTypes::GOLD,
+  SampleCells(noise, wx + 70000, z0, stone, stone.low, 0.1f, values);
+  if (Mark(rows, stone, stone.low, values, BlockTypes::GOLD,
            [](float v, int32_t y) { return double(v + kDepths[size_t(y)]) < 0.04; }) > 0)
     KeepStone(rows, stone);
 
-  CopyCellsUpTo(stone, 15, candidates);
-  Narrow(noise, wx + 30000, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
-  Narrow(noise, wx + 40000, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
+  CopyCellsUpTo(stone, stone.low, 15, candidates);
+  Narrow(noise, wx + 30000, z0, 0.04f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
+  Narrow(noise, wx + 40000, z0, 0.1f, candidates, values, [](float v, int32_t) { return double(v * v * v * v) > 0.7; });
   if (Mark(rows, candidates, candidates.count, values, BlockTypes::DIAMOND, [](float, int32_t) { return true; }) > 0)
     KeepStone(rows, stone);
 
-  CopyCellsUpTo(stone, kChunkHeight, candidates);
-  Narrow(noise, wx + 60000, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
-  Narrow(noise, wx + 80000, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
+  std::copy_n(stone.cell.data(), stone.count, candidates.cell.data());
+  candidates.count = stone.count;
+  Narrow(noise, wx + 60000, z0, 0.1f, candidates, values, [](float v, int32_t) { return double(v) < 0.1; });
+  Narrow(noise, wx + 80000, z0, 0.03f, candidates, values, [](float v, int32_t) { return double(v) > 0.8; });
   if (Mark(rows, candidates, candidates.count, values, BlockTypes::IRON, [](float, int32_t) { return true; }) > 0)
     KeepStone(rows, stone);
 
-  SampleCells(noise, wx + 50000, stone, stone.count, 0.1f, values);
+  SampleCells(noise, wx + 50000, z0, stone, stone.count, 0.1f, values);
   Mark(rows, stone, stone.count, values, BlockTypes::COAL, [](float v, int32_t) { return double(v) < 0.08; });
 }
 
@@ -236,6 +237,21 @@ inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows
   std::fill(rows + (top + 1) * kChunkSize, rows + kChunkHeight * kChunkSize, BlockTypes::AIR);
 }
 
+// Appends the cells bottom..top of column z. Every other column is added top down, so that
+// where a group of lanes runs from one column into the next, its cells stay close (both near
+// the surface or both near the bedrock) and share the kernel's hash box.
+inline void AddColumn(SliceCells& cells, int z, int32_t bottom, int32_t top) {
+  if (top < bottom) return;
+  int32_t* out = cells.cell.data() + cells.count;
+  const int32_t length = top - bottom + 1;
+  if ((z & 1) != 0) {
+    for (int32_t n = 0; n < length; ++n) out[n] = (z << 8 | top) - n;
+  } else {
+    for (int32_t n = 0; n < length; ++n) out[n] = (z << 8 | bottom) + n;
+  }
+  cells.count += length;
+}
+
 // The cave and ore rules of the sixteen columns at world x wx (world z from z0), over the
 // layers FillLayers wrote. They are applied in passes over the cells that reach each one:
 // first the four cave samples (each on the cells the earlier ones left), then gold, diamond,
@@ -246,36 +262,28 @@ inline void FillLayers(const ColumnHeights (&heights)[kChunkSize], BlockId* rows
 template <typename Noise>
 void FillSlice(const Noise& noise, int32_t wx, int32_t z0, const ColumnHeights (&heights)[kChunkSize], BlockId* rows,
                SliceWork& work) {
-  const SliceRows slice{rows, z0};
   SliceCells& cells = work.cells;
   float* values = work.values.data();
-  int count = 0;
-  for (int z = 0; z < kChunkSize; ++z) {
-    for (int32_t y = heights[z].bedrock; y <= heights[z].surface; ++y) {
-      cells.y[size_t(count)] = y;
-      cells.z[size_t(count)] = z0 + z;
-      ++count;
-    }
-  }
-  cells.count = count;
-  Narrow(noise, wx, 0.1f, cells, values, [](float v, int32_t y) { return v + kDepths[size_t(y)] < 0.5f; });
+  cells.count = 0;
+  for (int z = 0; z < kChunkSize; ++z) AddColumn(cells, z, heights[z].bedrock, heights[z].surface);
+  Narrow(noise, wx, z0, 0.1f, cells, values, [](float v, int32_t y) { return v + kDepths[size_t(y)] < 0.5f; });
   for (float scale : {0.04f, 0.02f, 0.01f}) {
-    Narrow(noise, wx, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
+    Narrow(noise, wx, z0, scale, cells, values, [](float v, int32_t) { return v < 0.5f; });
   }
-  const int caves = Mark(slice, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
+  const int caves = Mark(rows, cells, cells.count, values, BlockTypes::AIR, [](float, int32_t) { return true; });
 
+  // The stone up to kGoldTop (where gold can form) first, then the rest.
   SliceCells& stone = work.stone;
-  count = 0;
+  stone.count = 0;
   for (int z = 0; z < kChunkSize; ++z) {
-    for (int32_t y = heights[z].bedrock; y <= heights[z].surface - 5; ++y) {
-      stone.y[size_t(count)] = y;
-      stone.z[size_t(count)] = z0 + z;
-      ++count;
-    }
+    AddColumn(stone, z, heights[z].bedrock, std::min(heights[z].surface - 5, kGoldTop));
   }
-  stone.count = count;
-  if (caves > 0) KeepStone(slice, stone);
-  FillOres(noise, wx, slice, work);
+  stone.low = stone.count;
+  for (int z = 0; z < kChunkSize; ++z) {
+    AddColumn(stone, z, std::max(heights[z].bedrock, kGoldTop + 1), heights[z].surface - 5);
+  }
+  if (caves > 0) KeepStone(rows, stone);
+  FillOres(noise, wx, z0, rows, work);
 }
 
 }  // namespace terrain_detail

@@ -280,18 +280,18 @@ void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const i
   SampleNoise3DColumn(noise, x, z, ys, count, scale, out, kWidestPath);
 }
 
-void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, int32_t z0, const int32_t* cells, size_t count,
                         float scale, float* out, NoisePath path) {
   const noise_detail::HashTables t{noise.table().data(), noise.pairs()};
   switch (path) {
     case NoisePath::kScalar:
-      for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(noise, x, ys[n], zs[n], scale);
+      for (size_t n = 0; n < count; ++n) out[n] = SampleNoise3D(noise, x, cells[n] & 255, z0 + (cells[n] >> 8), scale);
       return;
-    case NoisePath::kLanes4: noise_detail::Lanes<4>::Slice(t, x, ys, zs, count, scale, out); return;
+    case NoisePath::kLanes4: noise_detail::Lanes<4>::Slice(t, x, z0, cells, count, scale, out); return;
     case NoisePath::kLanes8:
 #if defined(__x86_64__)
       if (kWidestPath == NoisePath::kLanes8) {
-        noise_detail::Slice8(t, x, ys, zs, count, scale, out);
+        noise_detail::Slice8(t, x, z0, cells, count, scale, out);
         return;
       }
 #endif
@@ -300,9 +300,9 @@ void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, 
   throw std::invalid_argument(std::string("This processor has no ") + NoisePathName(path) + " noise path");
 }
 
-void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, int32_t z0, const int32_t* cells, size_t count,
                         float scale, float* out) {
-  SampleNoise3DSlice(noise, x, ys, zs, count, scale, out, kWidestPath);
+  SampleNoise3DSlice(noise, x, z0, cells, count, scale, out, kWidestPath);
 }
 
 }  // namespace oak

@@ -61,12 +61,13 @@ void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const i
 void SampleNoise3DColumn(const SeededNoise& noise, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
                          float* out, NoisePath path);
 
-// out[n] = SampleNoise3D(noise, x, ys[n], zs[n], scale) for n < count, bit for bit: the cells
-// of one x across several columns in one call, as terrain takes a pass over sixteen columns.
+// A slice: the cells of one x across several columns in one call, as terrain takes a pass over
+// the sixteen columns of a chunk at one x. Cell n is cells[n] = (z - z0) * 256 + y with y in
+// [0, 255] and z - z0 >= 0, and out[n] = SampleNoise3D(noise, x, y, z, scale), bit for bit.
 // Same paths and errors as SampleNoise3DColumn.
-void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, int32_t z0, const int32_t* cells, size_t count,
                         float scale, float* out);
-void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, const int32_t* ys, const int32_t* zs, size_t count,
+void SampleNoise3DSlice(const SeededNoise& noise, int32_t x, int32_t z0, const int32_t* cells, size_t count,
                         float scale, float* out, NoisePath path);
 
 }  // namespace oak

@@ -17,15 +17,14 @@ void Column8(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_
   Lanes<4>::Column(t, x, z, ys + full, rest, scale, out + full);
 }
 
-void Slice8(const HashTables& t, int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale,
-            float* out) {
+void Slice8(const HashTables& t, int32_t x, int32_t z0, const int32_t* cells, size_t count, float scale, float* out) {
   const size_t full = count / 8 * 8, rest = count - full;
   if (rest == 0 || rest > 4) {
-    Lanes<8>::Slice(t, x, ys, zs, count, scale, out);
+    Lanes<8>::Slice(t, x, z0, cells, count, scale, out);
     return;
   }
-  Lanes<8>::Slice(t, x, ys, zs, full, scale, out);
-  Lanes<4>::Slice(t, x, ys + full, zs + full, rest, scale, out + full);
+  Lanes<8>::Slice(t, x, z0, cells, full, scale, out);
+  Lanes<4>::Slice(t, x, z0, cells + full, rest, scale, out + full);
 }
 
 }  // namespace oak::noise_detail

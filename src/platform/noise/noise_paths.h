@@ -16,7 +16,6 @@ struct HashTables {
 
 // Eight lanes; only on x86-64, only to be called where the processor has AVX2.
 void Column8(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale, float* out);
-void Slice8(const HashTables& t, int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale,
-            float* out);
+void Slice8(const HashTables& t, int32_t x, int32_t z0, const int32_t* cells, size_t count, float scale, float* out);
 
 }  // namespace oak::noise_detail

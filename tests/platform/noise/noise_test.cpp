@@ -161,56 +161,48 @@ TEST_F(NoiseTest, ColumnSamplesMatchSingleSamplesBitForBit) {
 }
 
 // The slice form takes its own z per cell: terrain runs each pass over the cells of sixteen
-// columns at one x, so a group of lanes holds the top of one column next to the bottom of the
+// columns at one x, so a group of lanes holds the end of one column next to the start of the
 // next, or cells of several columns at once where the passes have thinned them out.
 TEST_F(NoiseTest, SliceSamplesMatchSingleSamplesBitForBit) {
   struct Slice {
     const char* name;
-    std::vector<int32_t> ys, zs;
+    std::vector<int32_t> cells;  // z * 256 + y
   };
   std::vector<Slice> slices(3);
-  slices[0].name = "sixteen whole columns";
+  slices[0].name = "sixteen whole columns, every other one downwards";
   for (int32_t z = 0; z < 16; ++z) {
-    for (int32_t y = 1 + z % 3; y <= 64 + z; ++y) {
-      slices[0].ys.push_back(y);
-      slices[0].zs.push_back(z);
-    }
+    for (int32_t n = 0; n <= 63 + z; ++n) slices[0].cells.push_back(z * 256 + (z % 2 ? 64 + z - n : 1 + n));
   }
   slices[1].name = "short columns with gaps";
-  for (int32_t z = -9; z < 7; ++z) {
-    for (int32_t y = 40 + z; y <= 80; y += 1 + (y & z & 7) % 4) {
-      slices[1].ys.push_back(y);
-      slices[1].zs.push_back(z);
-    }
+  for (int32_t z = 0; z < 16; ++z) {
+    for (int32_t y = 40 + z; y <= 80; y += 1 + (y & z & 7) % 4) slices[1].cells.push_back(z * 256 + y);
   }
   slices[2].name = "random cells";
   uint32_t state = 7;
   for (int n = 0; n < 300; ++n) {
     state = state * 1664525u + 1013904223u;
-    slices[2].ys.push_back(int32_t(state >> 22) - 512);
-    slices[2].zs.push_back(int32_t(state & 0xfff) - 2048);
+    slices[2].cells.push_back(int32_t(state >> 16));
   }
   const float scales[] = {1.0f, 0.1f, 0.04f, 0.03f, 0.01f};
   const int32_t xs[] = {0, -1, 50017, -70001, 1 << 26, -(1 << 30)};
-  const int32_t zBases[] = {0, -5, 190000, -1073741000};
+  const int32_t zBases[] = {0, -16, 190000, -1073741000};
   for (const Slice& slice : slices) {
-    std::vector<float> out(slice.ys.size());
-    std::vector<int32_t> zs(slice.zs.size());
+    std::vector<float> out(slice.cells.size());
     for (int32_t seed : {0, 12345}) {
       const SeededNoise noise(seed);
       for (float scale : scales) {
         for (int32_t x : xs) {
-          for (int32_t zBase : zBases) {
-            for (size_t n = 0; n < zs.size(); ++n) zs[n] = slice.zs[n] + zBase;
+          for (int32_t z0 : zBases) {
             for (NoisePath path : kNoisePaths) {
               if (!NoisePathAvailable(path)) continue;
-              for (size_t count : {slice.ys.size(), size_t(3), size_t(12)}) {
-                SampleNoise3DSlice(noise, x, slice.ys.data(), zs.data(), count, scale, out.data(), path);
+              for (size_t count : {slice.cells.size(), size_t(3), size_t(12)}) {
+                SampleNoise3DSlice(noise, x, z0, slice.cells.data(), count, scale, out.data(), path);
                 for (size_t n = 0; n < count; ++n) {
-                  const float single = SampleNoise3D(noise, x, slice.ys[n], zs[n], scale);
+                  const int32_t y = slice.cells[n] & 255, z = z0 + (slice.cells[n] >> 8);
+                  const float single = SampleNoise3D(noise, x, y, z, scale);
                   ASSERT_EQ(std::bit_cast<uint32_t>(out[n]), std::bit_cast<uint32_t>(single))
-                      << slice.name << ", " << NoisePathName(path) << " seed " << seed << " (" << x << ", "
-                      << slice.ys[n] << ", " << zs[n] << ") scale " << scale;
+                      << slice.name << ", " << NoisePathName(path) << " seed " << seed << " (" << x << ", " << y << ", "
+                      << z << ") scale " << scale;
                 }
               }
             }

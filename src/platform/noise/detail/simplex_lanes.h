@@ -142,12 +142,25 @@ struct Lanes {
   }
 #endif
 
+#if defined(__AVX2__)
+  // The smallest lane.
+  static int32_t MinLane(I v) {
+    const __m256i w = __m256i(v);
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0xb1));
+    return _mm_cvtsi128_si32(m);
+  }
+#endif
+
   // Whether any lane is non-zero.
   static bool AnyLane(I v) { return !AllLanesEqual(v) || v[0] != 0; }
 
   // Inlined into both calls of Column: as a call, its vector arguments and the vectors live
   // across it go through the stack on every group (a few per cent of a column sample).
-  __attribute__((always_inline)) static F Simplex(const HashTables& t, Box& box, F x, F y, F z) {
+  // down: whether the group's cells go down in y (a hint for the hash box; any value gives the
+  // same result).
+  __attribute__((always_inline)) static F Simplex(const HashTables& t, Box& box, F x, F y, F z, bool down) {
     const F s = (x + y + z) * Splat(kLanesF3);
     const I i = Floor(x + s);
     const I j = Floor(y + s);
@@ -174,13 +187,28 @@ struct Lanes {
     I h0{}, h1{}, h2{}, h3{};
     bool boxed = false;
     if constexpr (N == 8) {
-      const I di = i - SplatInt(i[0]), dj = j - SplatInt(j[0]), dk = k - SplatInt(k[0]);
-      if (!AnyLane((di | dj | dk) & SplatInt(~1))) {
-        if (!box.valid || box.i0 != i[0] || box.j0 != j[0] || box.k0 != k[0]) {
-          box.words = BuildBox(t, i[0], j[0], k[0]);
-          box.i0 = i[0];
-          box.j0 = j[0];
-          box.k0 = k[0];
+      // Along one column every lattice index grows with y, so the first lane of a group that
+      // climbs a column and the last of one that descends it hold the lowest cell. Where
+      // neither does (a group across the end of one column and the start of the next), the
+      // box is set at the lowest index on each axis instead.
+      int32_t bi = down ? i[N - 1] : i[0], bj = down ? j[N - 1] : j[0], bk = down ? k[N - 1] : k[0];
+      I di = i - SplatInt(bi), dj = j - SplatInt(bj), dk = k - SplatInt(bk);
+      bool fits = !AnyLane((di | dj | dk) & SplatInt(~1));
+      if (!fits) {
+        bi = MinLane(i);
+        bj = MinLane(j);
+        bk = MinLane(k);
+        di = i - SplatInt(bi);
+        dj = j - SplatInt(bj);
+        dk = k - SplatInt(bk);
+        fits = !AnyLane((di | dj | dk) & SplatInt(~1));
+      }
+      if (fits) {
+        if (!box.valid || box.i0 != bi || box.j0 != bj || box.k0 != bk) {
+          box.words = BuildBox(t, bi, bj, bk);
+          box.i0 = bi;
+          box.j0 = bj;
+          box.k0 = bk;
           box.valid = true;
         }
         const I entry = di * SplatInt(9) + dj * SplatInt(3) + dk;
@@ -217,49 +245,57 @@ struct Lanes {
     return Splat(32.0f) * (n0 + n1 + n2 + n3);
   }
 
-  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, zAt(n) * scale) + 0.5 for n < count, where
-  // zAt(n) is z for a column and zs[n] for a slice (zs not null).
-  static void Run(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, const int32_t* zs, size_t count,
-                  float scale, float* out) {
+  // A group's heights and z coordinates, from a column's heights (z fixed) or from a slice's
+  // cells (z0 + (cell >> 8), cell & 255).
+  template <bool kSlice>
+  static void Cells(I in, int32_t z, I& y, I& zs) {
+    if constexpr (kSlice) {
+      y = in & SplatInt(255);
+      zs = SplatInt(z) + (in >> 8);
+    } else {
+      y = in;
+      zs = SplatInt(z);
+    }
+  }
+
+  // out[n] = 0.5 * N3(x * scale, y_n * scale, z_n * scale) + 0.5 for n < count, the cells
+  // (y_n, z_n) read from in[n] as Cells does.
+  template <bool kSlice>
+  static void Run(const HashTables& t, int32_t x, int32_t z, const int32_t* in, size_t count, float scale, float* out) {
     const F xs = Splat(float(x) * scale);
-    const F zColumn = Splat(float(z) * scale);
+    // Only the low eight bits of a slice cell are its height.
+    const int32_t heightMask = kSlice ? 255 : -1;
     Box box;
     size_t n = 0;
     for (; n + N <= count; n += N) {
-      I y;
-      std::memcpy(&y, ys + n, sizeof y);
-      F zv = zColumn;
-      if (zs != nullptr) {
-        I zi;
-        std::memcpy(&zi, zs + n, sizeof zi);
-        zv = ToFloat(zi) * Splat(scale);
-      }
-      const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zv) + Splat(0.5f);
+      I c, y, zi;
+      std::memcpy(&c, in + n, sizeof c);
+      Cells<kSlice>(c, z, y, zi);
+      const bool down = (in[n + N - 1] & heightMask) < (in[n] & heightMask);
+      const F v =
+          Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), ToFloat(zi) * Splat(scale), down) + Splat(0.5f);
       std::memcpy(out + n, &v, sizeof v);
     }
     if (n == count) return;
     // The last group repeats its final cell into the lanes past the end; only real lanes are kept.
-    I y = SplatInt(ys[count - 1]);
-    for (size_t lane = 0; n + lane < count; ++lane) y[lane] = ys[n + lane];
-    F zv = zColumn;
-    if (zs != nullptr) {
-      I zi = SplatInt(zs[count - 1]);
-      for (size_t lane = 0; n + lane < count; ++lane) zi[lane] = zs[n + lane];
-      zv = ToFloat(zi) * Splat(scale);
-    }
-    const F v = Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), zv) + Splat(0.5f);
+    I c = SplatInt(in[count - 1]), y, zi;
+    for (size_t lane = 0; n + lane < count; ++lane) c[lane] = in[n + lane];
+    Cells<kSlice>(c, z, y, zi);
+    const bool down = (in[count - 1] & heightMask) < (in[n] & heightMask);
+    const F v =
+        Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), ToFloat(zi) * Splat(scale), down) + Splat(0.5f);
     for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];
   }
 
   // out[n] = 0.5 * N3(x * scale, ys[n] * scale, z * scale) + 0.5 for n < count.
   static void Column(const HashTables& t, int32_t x, int32_t z, const int32_t* ys, size_t count, float scale,
                      float* out) {
-    Run(t, x, z, ys, nullptr, count, scale, out);
+    Run<false>(t, x, z, ys, count, scale, out);
   }
-  // out[n] = 0.5 * N3(x * scale, ys[n] * scale, zs[n] * scale) + 0.5 for n < count.
-  static void Slice(const HashTables& t, int32_t x, const int32_t* ys, const int32_t* zs, size_t count, float scale,
+  // The same for the cells (z0 + (cells[n] >> 8), cells[n] & 255) as (z, y).
+  static void Slice(const HashTables& t, int32_t x, int32_t z0, const int32_t* cells, size_t count, float scale,
                     float* out) {
-    Run(t, x, 0, ys, zs, count, scale, out);
+    Run<true>(t, x, z0, cells, count, scale, out);
   }
 };
 

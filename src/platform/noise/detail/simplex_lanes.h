@@ -100,8 +100,9 @@ struct Lanes {
   }
 
   // Eight lanes: the 27 lattice points (i0 + a, j0 + b, k0 + c), a, b, c in {0, 1, 2}, hold the
-  // corners of every sample whose cell lies within one step of lane 0's cell (i0, j0, k0) on
-  // each axis, as nearly every group of eight cells of a column does at scale 0.1 and below.
+  // corners of every sample whose cell lies within one step above the group's lowest cell
+  // (i0, j0, k0) on each axis, as nearly every group of eight cells of a column does at scale
+  // 0.1 and below.
   // Their hashes are packed four bits each, entry a * 9 + b * 3 + c, into the low four words of
   // a vector, and a lane's corner hash is then a permute and a shift: 36 table reads for the
   // group instead of 64 behind 64 lane extracts. Successive groups often share (i0, j0, k0),
@@ -142,17 +143,6 @@ struct Lanes {
   }
 #endif
 
-#if defined(__AVX2__)
-  // The smallest lane.
-  static int32_t MinLane(I v) {
-    const __m256i w = __m256i(v);
-    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
-    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4e));
-    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0xb1));
-    return _mm_cvtsi128_si32(m);
-  }
-#endif
-
   // Whether any lane is non-zero.
   static bool AnyLane(I v) { return !AllLanesEqual(v) || v[0] != 0; }
 
@@ -188,21 +178,12 @@ struct Lanes {
     bool boxed = false;
     if constexpr (N == 8) {
       // Along one column every lattice index grows with y, so the first lane of a group that
-      // climbs a column and the last of one that descends it hold the lowest cell. Where
-      // neither does (a group across the end of one column and the start of the next), the
-      // box is set at the lowest index on each axis instead.
-      int32_t bi = down ? i[N - 1] : i[0], bj = down ? j[N - 1] : j[0], bk = down ? k[N - 1] : k[0];
-      I di = i - SplatInt(bi), dj = j - SplatInt(bj), dk = k - SplatInt(bk);
-      bool fits = !AnyLane((di | dj | dk) & SplatInt(~1));
-      if (!fits) {
-        bi = MinLane(i);
-        bj = MinLane(j);
-        bk = MinLane(k);
-        di = i - SplatInt(bi);
-        dj = j - SplatInt(bj);
-        dk = k - SplatInt(bk);
-        fits = !AnyLane((di | dj | dk) & SplatInt(~1));
-      }
+      // climbs a column and the last of one that descends it hold the lowest cell. (Taking the
+      // least index on each axis for the groups that run from one column into the next saved
+      // as much as it cost.)
+      const int32_t bi = down ? i[N - 1] : i[0], bj = down ? j[N - 1] : j[0], bk = down ? k[N - 1] : k[0];
+      const I di = i - SplatInt(bi), dj = j - SplatInt(bj), dk = k - SplatInt(bk);
+      const bool fits = !AnyLane((di | dj | dk) & SplatInt(~1));
       if (fits) {
         if (!box.valid || box.i0 != bi || box.j0 != bj || box.k0 != bk) {
           box.words = BuildBox(t, bi, bj, bk);
@@ -263,15 +244,14 @@ struct Lanes {
   template <bool kSlice>
   static void Run(const HashTables& t, int32_t x, int32_t z, const int32_t* in, size_t count, float scale, float* out) {
     const F xs = Splat(float(x) * scale);
-    // Only the low eight bits of a slice cell are its height.
-    const int32_t heightMask = kSlice ? 255 : -1;
     Box box;
     size_t n = 0;
     for (; n + N <= count; n += N) {
       I c, y, zi;
       std::memcpy(&c, in + n, sizeof c);
       Cells<kSlice>(c, z, y, zi);
-      const bool down = (in[n + N - 1] & heightMask) < (in[n] & heightMask);
+      // A slice lists every other column downwards; a column's heights climb.
+      const bool down = kSlice && (in[n + N - 1] & 255) < (in[n] & 255);
       const F v =
           Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), ToFloat(zi) * Splat(scale), down) + Splat(0.5f);
       std::memcpy(out + n, &v, sizeof v);
@@ -281,7 +261,7 @@ struct Lanes {
     I c = SplatInt(in[count - 1]), y, zi;
     for (size_t lane = 0; n + lane < count; ++lane) c[lane] = in[n + lane];
     Cells<kSlice>(c, z, y, zi);
-    const bool down = (in[count - 1] & heightMask) < (in[n] & heightMask);
+    const bool down = kSlice && (in[count - 1] & 255) < (in[n] & 255);
     const F v =
         Splat(0.5f) * Simplex(t, box, xs, ToFloat(y) * Splat(scale), ToFloat(zi) * Splat(scale), down) + Splat(0.5f);
     for (size_t lane = 0; n + lane < count; ++lane) out[n + lane] = v[lane];

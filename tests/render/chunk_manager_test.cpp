@@ -285,6 +285,30 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   }
 }
 
+// The mesh jobs of neighbouring positions read the same chunk data: in start-up each is
+// copied for them once, not once per job, and what they make is what a build here makes.
+TEST_F(ChunkManagerTest, StartupMeshJobsShareOneCopyOfEachChunkData) {
+  JobSystem jobs(1);
+  packForGpu = false;
+  Start(4, true, {0.0f, 80.0f, 0.0f}, &jobs);
+  // Still in start-up, which builds nothing beyond its square.
+  rig->endStartup = false;
+  ASSERT_TRUE(driver->StepUntil([&] { return manager->StartupFinished() && manager->loadQueue.empty(); }, 2000));
+  const ChunkManager::WorkCounts& counts = manager->workCounts();
+  ASSERT_EQ(counts.meshJobs, manager->chunkMap.size());
+  std::set<Vec2i> read;  // every chunk data some build read: the 3 x 3 squares of the built positions
+  for (const auto& entry : manager->chunkMap)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) read.insert(entry.first + Vec2i{dx, dz});
+  EXPECT_EQ(counts.dataCopies, read.size()) << "each chunk data once, for " << counts.meshJobs << " jobs";
+  Chunk fresh;
+  for (const auto& [position, built] : manager->chunkMap) {
+    fresh.position = position;
+    fresh.Build(*manager->chunkDataManager, mapper);
+    EXPECT_EQ(built->mesh.positions, fresh.mesh.positions) << ToString(position);
+  }
+}
+
 // With its one worker busy, a frame makes the meshes in turn itself while its budget has
 // room for them, and otherwise leaves them waiting, in order, for the worker.
 TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBudget) {

@@ -370,7 +370,6 @@ std::shared_ptr<MeshInput> ChunkManager::Snapshot(Vec2i position) {
       ++workCounts_.dataCopies;
       cached.version = source.version;
       cached.copy = copy;
-      cached.kept = isInStartup ? copy : nullptr;
     }
     input->versions[i] = source.version;
     input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
@@ -378,16 +377,8 @@ std::shared_ptr<MeshInput> ChunkManager::Snapshot(Vec2i position) {
   return input;
 }
 
-// Once a frame: a copy goes when no job holds it, or (in start-up) once every position whose
-// build reads it is built. A copy of a changed or dropped chunk data is no longer current.
+// Once a frame: the entries of copies that no job holds any more.
 void ChunkManager::PruneDataCopies() {
-  for (auto& [position, cached] : dataCopies_) {
-    if (!cached.kept) continue;
-    const bool allBuilt = !isInStartup || std::all_of(kSquare.begin(), kSquare.end(), [&, p = position](Vec2i offset) {
-      return chunkMap.contains(p + offset);
-    });
-    if (allBuilt || chunkDataManager->VersionOf(position) != cached.version) cached.kept.reset();
-  }
   std::erase_if(dataCopies_, [](const auto& entry) { return entry.second.copy.expired(); });
 }
 

@@ -208,14 +208,12 @@ class ChunkManager : public Behaviour {
   float meshTakeOverSeconds_ = 0.003f;
   WorkCounts workCounts_;
   // The copy of a chunk data that build jobs last read, at the version it was made from:
-  // each chunk data is read by the builds of the nine positions around it, which share one
-  // copy instead of making nine. During start-up, when those builds follow one another
-  // closely, the cache keeps each copy until the positions around it are built; after it,
-  // a copy lives only as long as some job still holds it.
+  // each chunk data is read by the builds of the nine positions around it, and those asked
+  // for together (the ready positions of one pass) share one copy instead of making one
+  // each. A copy lives only as long as some job holds it, so this keeps no memory of its own.
   struct DataCopy {
     uint64_t version = 0;
     std::weak_ptr<const ChunkData> copy;
-    std::shared_ptr<const ChunkData> kept;  // start-up only
   };
   std::unordered_map<Vec2i, DataCopy> dataCopies_;
   // Declared last so that it goes first: no build job outlives what it uses.

@@ -42,6 +42,11 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
   if (instance != this) return;
+  // Started before the game scene's own start-up (which comes later in this frame and may
+  // wait for the disk while it creates a world), so that the workers decode the menu music
+  // meanwhile instead of beside the start-up square's terrain and meshes.
+  menuPreload_ = std::make_unique<audio::ClipPreload>(device(), engine().devices().jobs,
+                                                      std::vector<std::filesystem::path>{MenuFolder()});
   StartTask(Load());
   StartTask(MusicPlayer());
 }
@@ -82,12 +87,10 @@ Task AudioManager::Load() {
   // game's start-up would otherwise wait for. The rest is first heard once a game playlist
   // is chosen (at the end of start-up, with a second of fade-out to decode it in) or a
   // block is dug.
-  const auto menuFolder = assetsFolder / "Audio" / "music" / "menu";
-  {
-    audio::ClipPreload preload(device(), engine().devices().jobs, {menuFolder});
-    while (!preload.ready()) co_await NextFrame{};
-    preload.Deliver(menuFolder);
-  }
+  const auto menuFolder = MenuFolder();
+  while (!menuPreload_->ready()) co_await NextFrame{};
+  menuPreload_->Deliver(menuFolder);
+  menuPreload_.reset();
   Clips menu = device().LoadClips(menuFolder);
   music.menu.clips = std::move(Shuffle(menu));
   ready = true;
@@ -96,6 +99,8 @@ Task AudioManager::Load() {
   while (!loaded_ && !rest_->ready()) co_await NextFrame{};
   FinishLoading();
 }
+
+std::filesystem::path AudioManager::MenuFolder() const { return assetsFolder / "Audio" / "music" / "menu"; }
 
 std::vector<std::filesystem::path> AudioManager::RestFolders() const {
   return {assetsFolder / "Audio" / "music" / "game", assetsFolder / "Audio" / "dig"};

@@ -116,6 +116,7 @@ class AudioManager : public Behaviour {
 
  private:
   audio::AudioDevice& device();
+  std::filesystem::path MenuFolder() const;
   std::vector<std::filesystem::path> RestFolders() const;
   void StartDecodingRest();
   void LoadMusic();
@@ -125,6 +126,8 @@ class AudioManager : public Behaviour {
 
   // Stands in when the engine has no sound device.
   std::unique_ptr<audio::AudioDevice> silentDevice_;
+  // The menu music being decoded, from Start until the loading task hands it to the device.
+  std::unique_ptr<audio::ClipPreload> menuPreload_;
   // The game music and dig sounds being decoded, from when they are first wanted until
   // they are in place.
   std::unique_ptr<audio::ClipPreload> rest_;

@@ -26,22 +26,23 @@ World::~World() {
 void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings, const TextureMapper& textureMapper,
                        SaveDataManager* saveData) {
   info = worldInfo;
-  if (info.seed == 0) {
-    info.seed = GenerateSeed();
-    // A seed chosen here but never stored would give the world new terrain under its
-    // saved changes at every start; keep it.
-    if (saveData) {
-      try {
-        saveData->StoreWorldInfo(info);
-      } catch (const std::exception& e) {
-        Log::Warningf("Could not keep the new seed of world {}: {}", info.name, e.what());
-      }
-    }
-  }
+  const bool newSeed = info.seed == 0;
+  if (newSeed) info.seed = GenerateSeed();
   activeWorld = this;
   chunkManager->jobs = engine().devices().jobs;
   chunkManager->changeStore = saveData;
+  // Started before the seed is stored: the workers make the first terrain while this
+  // thread waits for the disk.
   chunkManager->Initialize(settings.RenderDistance, settings.maximumLoadQueueSize, &textureMapper, info.seed);
+  // A seed chosen here but never stored would give the world new terrain under its saved
+  // changes at every start; keep it. Nothing is saved before this (no chunk is loaded yet).
+  if (newSeed && saveData) {
+    try {
+      saveData->StoreWorldInfo(info);
+    } catch (const std::exception& e) {
+      Log::Warningf("Could not keep the new seed of world {}: {}", info.name, e.what());
+    }
+  }
   initialized = true;
 }
 

@@ -30,25 +30,6 @@ constexpr int kTerrainKeepMargin = 4;
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
                                           Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
 
-// Copies of what a build of position reads; null while any of the nine is not ready.
-std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i position) {
-  auto input = std::make_shared<MeshInput>();
-  input->position = position;
-  for (size_t i = 0; i < kSquare.size(); ++i) {
-    const Vec2i p = position + kSquare[i];
-    const auto it = manager.data.find(p);
-    if (it == manager.data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
-    const ChunkData& source = *it->second;
-    auto copy = std::make_unique<ChunkData>(p);
-    copy->blocks = std::make_unique<BlockArray>(*source.blocks);
-    copy->highestNonAirBlock = source.highestNonAirBlock;
-    copy->lightSources = source.lightSources;
-    input->versions[i] = source.version;
-    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
-  }
-  return input;
-}
-
 std::string ErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -87,6 +68,7 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   textureMapper_ = textureMapper;
   builds_.clear();
   nextBuild_.reset();
+  dataCopies_.clear();
   chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
@@ -287,6 +269,7 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
     }
     if (pass == kMaxPassesPerFrame) ++workCounts_.framesAtPassLimit;
   }
+  PruneDataCopies();
   shouldRenderWaitForUpdate = false;
   debugText += fmt::format(" / Chunks (Q:{0} R:{1} A:{2} M:{3})", queued, modifiedRebuildQueue.size(),
                            activeChunks.size(), chunkDataManager->GetChunksInMemoryCount());
@@ -368,13 +351,44 @@ std::array<uint64_t, 9> ChunkManager::CurrentVersions(Vec2i position) const {
   return versions;
 }
 
+std::shared_ptr<MeshInput> ChunkManager::Snapshot(Vec2i position) {
+  auto input = std::make_shared<MeshInput>();
+  input->position = position;
+  for (size_t i = 0; i < kSquare.size(); ++i) {
+    const Vec2i p = position + kSquare[i];
+    const auto it = chunkDataManager->data.find(p);
+    if (it == chunkDataManager->data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
+    const ChunkData& source = *it->second;
+    DataCopy& cached = dataCopies_[p];
+    std::shared_ptr<const ChunkData> copy = cached.version == source.version ? cached.copy.lock() : nullptr;
+    if (!copy) {
+      auto made = std::make_shared<ChunkData>(p);
+      made->blocks = std::make_unique<BlockArray>(*source.blocks);
+      made->highestNonAirBlock = source.highestNonAirBlock;
+      made->lightSources = source.lightSources;
+      copy = std::move(made);
+      ++workCounts_.dataCopies;
+      cached.version = source.version;
+      cached.copy = copy;
+    }
+    input->versions[i] = source.version;
+    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
+  }
+  return input;
+}
+
+// Once a frame: the entries of copies that no job holds any more.
+void ChunkManager::PruneDataCopies() {
+  std::erase_if(dataCopies_, [](const auto& entry) { return entry.second.copy.expired(); });
+}
+
 // A build on a worker once the neighbourhood is complete; one already on its way from
 // the same data is kept.
 void ChunkManager::SubmitBuild(Vec2i position) {
   if (!jobs || jobs->workerCount() == 0) return;
   if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position))
     return;
-  std::shared_ptr<MeshInput> input = Snapshot(*chunkDataManager, position);
+  std::shared_ptr<MeshInput> input = Snapshot(position);
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;

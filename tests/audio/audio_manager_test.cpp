@@ -169,6 +169,33 @@ TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylist
   engine_.devices().jobs = nullptr;
 }
 
+// The game scene's own start (after the manager's, in the same frame) may wait for the
+// disk while it creates a world: the menu music is on the workers by then.
+TEST_F(AudioManagerTest, TheMenuMusicIsOnTheWorkersBeforeTheRestOfTheSceneStarts) {
+  struct Probe : Behaviour {
+    const FakeAudioDevice* device = nullptr;
+    std::vector<fs::path> askedAtStart;
+    void Start() override { askedAtStart = device->askedToDecode; }
+  };
+  JobSystem jobs(1);
+  engine_.devices().jobs = &jobs;
+  device_.decodes = true;
+  Probe* probe = nullptr;
+  engine_.RegisterScene("Sound and game", 1, [&](Scene& scene) {
+    scene.Add<AudioManager>().assetsFolder = "assets";
+    probe = &scene.Add<Probe>();
+    probe->device = &device_;
+  });
+  engine_.LoadScene("Sound and game");
+  engine_.RunFrame(kFrame);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->askedAtStart, (std::vector<fs::path>{fs::path("assets") / "Audio" / "music" / "menu"}));
+  ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
+  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg"}));
+  engine_.Shutdown();
+  engine_.devices().jobs = nullptr;
+}
+
 // A block dug before anything asked for the dig sounds sounds all the same: they are
 // decoded on the spot, once.
 TEST_F(AudioManagerTest, TheFirstDigSoundIsDecodedWhenFirstNeeded) {

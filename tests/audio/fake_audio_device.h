@@ -60,6 +60,7 @@ class FakeAudioDevice final : public audio::AudioDevice {
   // real one does, and lists what it is handed.
   std::vector<std::filesystem::path> FilesToDecode(const std::filesystem::path& folder) const override {
     std::vector<std::filesystem::path> files;
+    askedToDecode.push_back(folder);
     if (!decodes) return files;
     for (const auto& [path, clip] : files_) {
       const auto rel = path.lexically_relative(folder);
@@ -88,6 +89,7 @@ class FakeAudioDevice final : public audio::AudioDevice {
   std::vector<OneShot> oneShots;
   bool decodes = false;
   std::vector<std::filesystem::path> handed;
+  mutable std::vector<std::filesystem::path> askedToDecode;  // folders, in the order asked
 
  private:
   std::map<std::filesystem::path, audio::ClipPtr> files_;  // ordered by path, as a real listing

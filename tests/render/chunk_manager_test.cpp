@@ -285,6 +285,47 @@ TEST_F(ChunkManagerTest, AMeshMadeFromDataChangedSinceIsBuiltAgain) {
   }
 }
 
+// The mesh jobs asked for in one pass are those of neighbouring positions, which read
+// mostly the same chunk data: they share one copy of each instead of making nine a job,
+// and what they make is what a build here makes.
+TEST_F(ChunkManagerTest, MeshJobsAskedForTogetherShareTheirCopies) {
+  JobSystem jobs(1);
+  // The worker waits at a gate throughout, so this thread runs every job when it needs its
+  // result, one at a time and in a fixed order: the copies of a pass's jobs all live until
+  // the last of them has run.
+  std::promise<void> open, started;
+  std::shared_future<void> gate = open.get_future().share();
+  auto blocker = jobs.Submit(
+      [gate, &started](unsigned) {
+        started.set_value();
+        gate.wait();
+        return 0;
+      },
+      JobPriority::Urgent);
+  started.get_future().wait();
+  packForGpu = false;
+  Start(4, true, {0.0f, 80.0f, 0.0f}, &jobs);
+  // Still in start-up, which builds nothing beyond its square.
+  rig->endStartup = false;
+  ASSERT_TRUE(driver->StepUntil([&] { return manager->StartupFinished() && manager->loadQueue.empty(); }, 2000));
+  open.set_value();
+  blocker.Take();
+  const ChunkManager::WorkCounts& counts = manager->workCounts();
+  ASSERT_EQ(counts.meshJobs, manager->chunkMap.size());
+  std::set<Vec2i> read;  // every chunk data some build read: the 3 x 3 squares of the built positions
+  for (const auto& entry : manager->chunkMap)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) read.insert(entry.first + Vec2i{dx, dz});
+  EXPECT_GE(counts.dataCopies, read.size());
+  EXPECT_LE(counts.dataCopies, 9 * counts.meshJobs / 2) << "copies for " << counts.meshJobs << " jobs";
+  Chunk fresh;
+  for (const auto& [position, built] : manager->chunkMap) {
+    fresh.position = position;
+    fresh.Build(*manager->chunkDataManager, mapper);
+    EXPECT_EQ(built->mesh.positions, fresh.mesh.positions) << ToString(position);
+  }
+}
+
 // With its one worker busy, a frame makes the meshes in turn itself while its budget has
 // room for them, and otherwise leaves them waiting, in order, for the worker.
 TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBudget) {

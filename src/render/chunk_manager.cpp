@@ -29,25 +29,8 @@ constexpr int kTerrainKeepMargin = 4;
 // The 3 x 3 square in the order the chunk data manager walks it.
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
                                           Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
-
-// Copies of what a build of position reads; null while any of the nine is not ready.
-std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i position) {
-  auto input = std::make_shared<MeshInput>();
-  input->position = position;
-  for (size_t i = 0; i < kSquare.size(); ++i) {
-    const Vec2i p = position + kSquare[i];
-    const auto it = manager.data.find(p);
-    if (it == manager.data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
-    const ChunkData& source = *it->second;
-    auto copy = std::make_unique<ChunkData>(p);
-    copy->blocks = std::make_unique<BlockArray>(*source.blocks);
-    copy->highestNonAirBlock = source.highestNonAirBlock;
-    copy->lightSources = source.lightSources;
-    input->versions[i] = source.version;
-    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
-  }
-  return input;
-}
+// A mesh job's versions are compared with CurrentVersions, so both walk the same order.
+static_assert(kSquare == kSnapshotSquare);
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {

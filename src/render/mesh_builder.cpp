@@ -76,13 +76,6 @@ std::array<const TextureMap*, 256> LookTable(const TextureMapper& textureMapper)
 
 }  // namespace
 
-ChunkNeighbourhood MeshInput::Neighbourhood() const {
-  ChunkNeighbourhood out{};
-  for (size_t xi = 0; xi < 3; ++xi)
-    for (size_t zi = 0; zi < 3; ++zi) out[xi][zi] = copies[xi][zi].get();
-  return out;
-}
-
 void MeshBuilder::AddFace(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
   const uint32_t n = uint32_t(vertices.size());
   vertices.insert(vertices.end(), {a, b, c, d});

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,6 +15,7 @@
 #include "blocks/texture_mapper.h"
 #include "render/chunk_light.h"
 #include "render/chunk_mesh.h"
+#include "render/mesh_input.h"
 
 namespace oak {
 
@@ -41,18 +41,6 @@ class MeshBuilder {
   void EmitFaces(const TextureMapper& textureMapper);
   void EmitBlock(const TextureMapper::TextureMap& look, int x, int y, int z);
   void ClearBuffers();
-};
-
-// Copies of what a build reads from the nine chunk data of a neighbourhood (blocks,
-// highest-block map, light sources), for a build on another thread while the originals
-// go on changing. `versions` are the originals' versions in Square order (the chunk,
-// front, back, left, right, front-left, front-right, back-left, back-right).
-struct MeshInput {
-  Vec2i position;
-  std::array<uint64_t, 9> versions{};
-  std::array<std::array<std::unique_ptr<ChunkData>, 3>, 3> copies;  // [xi][zi] as ChunkNeighbourhood
-
-  ChunkNeighbourhood Neighbourhood() const;
 };
 
 }  // namespace oak

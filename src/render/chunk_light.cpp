@@ -1,6 +1,7 @@
 #include "render/chunk_light.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace oak {
@@ -66,28 +67,26 @@ void LightWorkspace::SeedSunlight() {
   for (int gx = 0; gx < kSize; ++gx) FillSlab(gx, &lo[size_t(gx * kSize)], &hi[size_t(gx * kSize)]);
 }
 
-// Lights the cells of one x slab from the columns' first and last lit y. Rows below every
-// column's first lit cell and rows above them all are written whole; only the rows where
-// the terrain of the slab varies are decided cell by cell.
+// Lights the cells of one x slab from the columns' first and last lit y. A column is lit
+// in one run, so a row differs from the row below only in the columns whose run starts or
+// ends there: every row is a copy of one row pattern, changed at those heights alone.
 void LightWorkspace::FillSlab(int gx, const uint8_t* lo, const uint8_t* hi) {
-  int minLo = 255;
-  int maxLo = 0;
-  int minHi = 255;
   for (int gz = 0; gz < kSize; ++gz) {
-    minLo = std::min<int>(minLo, lo[gz]);
-    maxLo = std::max<int>(maxLo, lo[gz]);
-    minHi = std::min<int>(minHi, hi[gz]);
+    if (lo[gz] > hi[gz]) continue;
+    runStarts_[lo[gz]] |= uint64_t(1) << gz;
+    runEnds_[size_t(hi[gz]) + 1] |= uint64_t(1) << gz;
   }
+  std::array<uint8_t, kSize> lit{};
   for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = &light[size_t(Index(gx, y, 0))];
-    if (y < minLo) {
-      std::memset(row, 0, kSize);
-    } else if (y >= maxLo && y <= minHi) {
-      std::memset(row, kSunlight, kSize);
-    } else {
-      for (int gz = 0; gz < kSize; ++gz) row[gz] = (y >= lo[gz] && y <= hi[gz]) ? kSunlight : 0;
+    if ((runStarts_[size_t(y)] | runEnds_[size_t(y)]) != 0) {
+      for (uint64_t b = runEnds_[size_t(y)]; b != 0; b &= b - 1) lit[size_t(std::countr_zero(b))] = 0;
+      for (uint64_t b = runStarts_[size_t(y)]; b != 0; b &= b - 1) lit[size_t(std::countr_zero(b))] = kSunlight;
+      runStarts_[size_t(y)] = 0;
+      runEnds_[size_t(y)] = 0;
     }
+    std::memcpy(&light[size_t(Index(gx, y, 0))], lit.data(), kSize);
   }
+  runEnds_[kHeight] = 0;
 }
 
 void LightWorkspace::SeedBlockLight(const ChunkNeighbourhood& chunks) {

@@ -78,8 +78,7 @@ void MeshJob(benchmark::State& state, const ChunkDataManager& manager, Vec2i pos
   size_t vertices = 0;
   for (auto _ : state) {
     std::shared_ptr<MeshInput> input = Snapshot(manager, position);
-    ChunkMesh mesh = builder.Build(input->Neighbourhood(), mapper);
-    PrepackForGpu(mesh);
+    ChunkMesh mesh = builder.Build(input->Neighbourhood(), mapper, {.prepackForGpu = true});
     benchmark::DoNotOptimize(mesh.packed.packed.vertices.data());
     vertices = mesh.vertexCount();
   }

@@ -366,9 +366,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
       [input = std::move(input), mapper = mapperCopy_, builders = &builders_, pack = packForGpu](unsigned slot) {
         std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
         if (!builder) builder = std::make_shared<MeshBuilder>();
-        ChunkMesh mesh = builder->Build(input->Neighbourhood(), *mapper);
-        if (pack) PrepackForGpu(mesh);
-        return mesh;
+        return builder->Build(input->Neighbourhood(), *mapper, {.prepackForGpu = pack});
       },
       JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
@@ -378,8 +376,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   const auto it = builds_.find(chunk.position);
   if (it == builds_.end()) {
     ++workCounts_.meshesBuiltHere;
-    chunk.Build(*chunkDataManager, *textureMapper_);
-    if (packForGpu) PrepackForGpu(chunk.mesh);
+    chunk.Build(*chunkDataManager, *textureMapper_, {.prepackForGpu = packForGpu});
     return;
   }
   PendingBuild pending = std::move(it->second);
@@ -387,8 +384,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   if (pending.versions != CurrentVersions(chunk.position)) {
     pending.mesh.Cancel();
     ++workCounts_.meshesStale;
-    chunk.Build(*chunkDataManager, *textureMapper_);
-    if (packForGpu) PrepackForGpu(chunk.mesh);
+    chunk.Build(*chunkDataManager, *textureMapper_, {.prepackForGpu = packForGpu});
     return;
   }
   chunk.Place();

@@ -122,6 +122,15 @@ uint64_t NotAir8(const BlockId* cells) {
   return (nonZero >> 7) * 0xFF;
 }
 
+// The set bits of a word of open-side bytes. The baseline x86-64 target has no popcount
+// instruction, and std::popcount is then a library call per word.
+size_t CountBits8(uint64_t word) {
+  uint64_t x = word - ((word >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return size_t((x * kLowBits) >> 56);
+}
+
 bool IsWhole(float v, float hi) { return v >= 0.0f && v <= hi && std::floor(v) == v; }
 
 }  // namespace
@@ -131,10 +140,21 @@ struct MeshBuilder::Looks {
   explicit Looks(const TextureMapper& textureMapper) {
     for (const auto& [id, map] : textureMapper.map) look[id] = &map;
     for (size_t id = 0; id < missing.size(); ++id) missing[id] = id != BlockTypes::AIR && !look[id];
+    int first = 0;
+    while (first < 128 && look[size_t(first)]) ++first;
+    belowFirstMissing = uint64_t(128 - first) * kLowBits;
     tint.fill(-1);
+  }
+  // True when each of the eight cells is air or below the first id without a look: most
+  // words of a chunk, checked without a lookup per cell.
+  bool AllHaveLooks8(const BlockId* cells, uint64_t notAir) const {
+    const uint64_t solid = Load8(cells) & notAir;  // air reads as id 0
+    return ((solid | (solid + belowFirstMissing)) & kHighBits) == 0;
   }
   std::array<const TextureMap*, 256> look{};
   std::array<bool, 256> missing{};  // not air and without a look: the build fails
+  // 128 - (the first id without a look, at most 128) in every byte; ids below it have looks.
+  uint64_t belowFirstMissing = 0;
   // For packing: the mesh's own tint of each id's colour, -1 until first met.
   std::array<int, 256> tint{};
   gfx::PrepackedMesh* packed = nullptr;
@@ -192,16 +212,18 @@ size_t MeshBuilder::MarkOpenSides(const Looks& looks, std::array<bool, kChunkHei
       uint64_t any = 0;
       for (int z = 0; z < kChunkSize; z += 8) {
         const BlockId* c = row + z;
+        const uint64_t notAir = NotAir8(c);
         const uint64_t sides = (SeeThrough8(c + kStrideX) | SeeThrough8(c - kStrideX) << 1 |
                                 SeeThrough8(c + kStrideY) << 2 | SeeThrough8(c - kStrideY) << 3 |
                                 SeeThrough8(c + kStrideZ) << 4 | SeeThrough8(c - kStrideZ) << 5 | forced) &
-                               NotAir8(c);
+                               notAir;
         std::memcpy(out + z, &sides, sizeof sides);
-        faces += size_t(std::popcount(sides));
+        faces += CountBits8(sides);
         any |= sides;
+        if (!looks.AllHaveLooks8(c, notAir))
+          for (int i = 0; i < 8; ++i) missing |= looks.missing[c[i]];
       }
       layerOpen[size_t(y)] = layerOpen[size_t(y)] || any != 0;
-      for (int z = 0; z < kChunkSize; ++z) missing |= looks.missing[row[z]];
     }
   }
   if (missing) ThrowForMissingLook(looks);

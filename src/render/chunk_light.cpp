@@ -105,24 +105,42 @@ void LightWorkspace::SeedBlockLight(const ChunkNeighbourhood& chunks) {
 
 // Light enters only air. Sunlight (15) falls straight down without loss; every other step
 // costs one level. Cells outside the grid are the solid padding, so no bounds are tested.
+// The ring and the grids are read through locals: a store into the light grid (bytes) may
+// alias any member, which would make every step reload them.
 void LightWorkspace::Flood() {
   constexpr int kNeighbours[6] = {kStrideX, -kStrideX, -kStrideY, kStrideY, kStrideZ, -kStrideZ};
+  uint8_t* const lights = light.data();
+  const BlockId* const cells = blocks.data();
   while (count_ > 0) {
-    const uint32_t cell = queue_[head_];
-    head_ = (head_ + 1) & (queue_.size() - 1);
-    --count_;
-    const int level = light[cell];
-    for (int k = 0; k < 6; ++k) {
-      const uint32_t next = uint32_t(int(cell) + kNeighbours[k]);
-      if (blocks[next] != BlockTypes::AIR) continue;
-      if (k == 2 && level == kSunlight) {
-        light[next] = kSunlight;
-        Push(next);
-      } else if (level - 1 > int(light[next])) {
-        light[next] = uint8_t(level - 1);
-        Push(next);
+    // Room for every neighbour of the cell taken; growing keeps the order of the ring.
+    if (queue_.size() - count_ < 6) GrowQueue();
+    uint32_t* const ring = queue_.data();
+    const size_t mask = queue_.size() - 1;
+    size_t head = head_;
+    size_t count = count_;
+    // A cell taken frees one slot and fills at most six, so the free room known at the
+    // start shrinks by at most five a cell.
+    for (size_t room = queue_.size() - count; count > 0 && room >= 6; room -= 5) {
+      const uint32_t cell = ring[head];
+      head = (head + 1) & mask;
+      --count;
+      const int level = lights[cell];
+      for (int k = 0; k < 6; ++k) {
+        const uint32_t next = uint32_t(int(cell) + kNeighbours[k]);
+        if (cells[next] != BlockTypes::AIR) continue;
+        if (k == 2 && level == kSunlight) {
+          lights[next] = kSunlight;
+        } else if (level - 1 > int(lights[next])) {
+          lights[next] = uint8_t(level - 1);
+        } else {
+          continue;
+        }
+        ring[(head + count) & mask] = next;
+        ++count;
       }
     }
+    head_ = head;
+    count_ = count;
   }
 }
 

@@ -145,6 +145,26 @@ struct MeshBuilder::Looks {
     belowFirstMissing = uint64_t(128 - first) * kLowBits;
     tint.fill(-1);
   }
+  // The tint and uv words of `id`, whose first face starts at vertex v; false when the
+  // packed form cannot hold them (a uv between atlas corners, too many tints).
+  bool Learn(BlockId id, uint32_t v) {
+    const TextureMap& map = *look[id];
+    for (size_t k = 0; k < kFaces.size(); ++k) {
+      const Face& face = map.*kFaces[k].face;
+      const std::array<glm::vec2, 4> uvs = {face.bl, face.tl, face.tr, face.br};
+      for (size_t i = 0; i < 4; ++i) {
+        if (!IsWhole(uvs[i].x, 65535.0f) || !IsWhole(uvs[i].y, 65535.0f)) return false;
+        uvWords[id][k][i] = uint32_t(uvs[i].x) | uint32_t(uvs[i].y) << 16;
+      }
+    }
+    const size_t known = packed->tints.size();
+    const Rgba8 c = map.defaultColor;
+    const std::optional<uint32_t> index = packed->tints.IndexOf(glm::u8vec3(c.r, c.g, c.b));
+    if (!index) return false;
+    if (packed->tints.size() > known) packed->firstUse.push_back(v);
+    tint[id] = int(*index);
+    return true;
+  }
   // True when each of the eight cells is air or below the first id without a look: most
   // words of a chunk, checked without a lookup per cell.
   bool AllHaveLooks8(const BlockId* cells, uint64_t notAir) const {
@@ -155,8 +175,10 @@ struct MeshBuilder::Looks {
   std::array<bool, 256> missing{};  // not air and without a look: the build fails
   // 128 - (the first id without a look, at most 128) in every byte; ids below it have looks.
   uint64_t belowFirstMissing = 0;
-  // For packing: the mesh's own tint of each id's colour, -1 until first met.
+  // For packing, once an id's first face is met (Learn): the mesh's own tint of its colour,
+  // -1 before, and the uv words of its sides' corners in emission order.
   std::array<int, 256> tint{};
+  std::array<std::array<std::array<uint32_t, 4>, kFaceCount>, 256> uvWords;
   gfx::PrepackedMesh* packed = nullptr;
   // False once a face cannot be packed here (a uv off the atlas grid, too many tints):
   // the finished mesh is then packed the general way, which says why.
@@ -291,23 +313,14 @@ void MeshBuilder::EmitFaces(Looks& looks, const std::array<bool, kChunkHeight>& 
 // The face's four vertices (v .. v + 3 of the mesh) as gfx::Prepack packs them; false
 // when that needs the general packing.
 bool MeshBuilder::PackFace(Looks& looks, BlockId id, int side, size_t v, const ChunkMesh& mesh) {
-  if (looks.tint[id] < 0) {
-    const Rgba8 c = looks.look[id]->defaultColor;
-    gfx::PrepackedMesh& packed = *looks.packed;
-    const size_t known = packed.tints.size();
-    const std::optional<uint32_t> index = packed.tints.IndexOf(glm::u8vec3(c.r, c.g, c.b));
-    if (!index) return looks.packable = false;
-    if (packed.tints.size() > known) packed.firstUse.push_back(uint32_t(v));
-    looks.tint[id] = int(*index);
-  }
-  const uint32_t tint = uint32_t(looks.tint[id]);
+  if (looks.tint[id] < 0 && !looks.Learn(id, uint32_t(v))) return looks.packable = false;
+  const uint32_t common = uint32_t(side) << 19 | uint32_t(looks.tint[id]) << 26;
+  const std::array<uint32_t, 4>& uvWords = looks.uvWords[id][size_t(side)];
   for (size_t i = 0; i < 4; ++i) {
     const glm::vec3 p = mesh.positions[v + i];
-    const glm::vec2 uv = mesh.uv0[v + i];
-    if (!IsWhole(uv.x, 65535.0f) || !IsWhole(uv.y, 65535.0f)) return looks.packable = false;
-    packedFaces[v + i].word0 = uint32_t(p.x) | uint32_t(p.z) << 5 | uint32_t(p.y) << 10 | uint32_t(side) << 19 |
-                               uint32_t(mesh.colors[v + i].a) << 22 | tint << 26;
-    packedFaces[v + i].word1 = uint32_t(uv.x) | uint32_t(uv.y) << 16;
+    packedFaces[v + i].word0 =
+        uint32_t(p.x) | uint32_t(p.z) << 5 | uint32_t(p.y) << 10 | uint32_t(mesh.colors[v + i].a) << 22 | common;
+    packedFaces[v + i].word1 = uvWords[i];
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// Chunk builds (light flood and faces) over named inputs, and the whole start-up square
+// Chunk builds (light flood and faces) and whole mesh jobs over named inputs, and the whole start-up square
 // streamed headless through the frame driver.
 #include <chrono>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "platform/noise/noise.h"
 #include "render/chunk.h"
 #include "render/chunk_manager.h"
+#include "render/mesh_input.h"
 
 namespace oak {
 namespace {
@@ -45,8 +46,7 @@ BENCHMARK(BM_BuildSurfaceChunk)->Unit(benchmark::kMillisecond);
 
 // The surface chunk with a 12-wide cave carved at y 20..27 under the whole 3 x 3 area,
 // lit by glowstone every 8 blocks along its floor.
-void BM_BuildGlowstoneCave(benchmark::State& state) {
-  Prepare();
+std::unique_ptr<ChunkDataManager> GlowstoneCave() {
   auto manager = Neighbourhood({0, 0});
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) {
@@ -60,9 +60,44 @@ void BM_BuildGlowstoneCave(benchmark::State& state) {
           }
         }
     }
+  return manager;
+}
+
+void BM_BuildGlowstoneCave(benchmark::State& state) {
+  Prepare();
+  auto manager = GlowstoneCave();
   BuildOnce(state, *manager, {0, 0});
 }
 BENCHMARK(BM_BuildGlowstoneCave)->Unit(benchmark::kMillisecond);
+
+// A whole mesh job as a worker runs it: the copies of the neighbourhood (taken on the main
+// thread), the build with the worker's own builder, and the packing for the GPU.
+void MeshJob(benchmark::State& state, const ChunkDataManager& manager, Vec2i position) {
+  const TextureMapper mapper;
+  MeshBuilder builder;
+  size_t vertices = 0;
+  for (auto _ : state) {
+    std::shared_ptr<MeshInput> input = Snapshot(manager, position);
+    ChunkMesh mesh = builder.Build(input->Neighbourhood(), mapper, {.prepackForGpu = true});
+    benchmark::DoNotOptimize(mesh.packed.packed.vertices.data());
+    vertices = mesh.vertexCount();
+  }
+  state.counters["vertices"] = double(vertices);
+}
+
+void BM_MeshJobSurfaceChunk(benchmark::State& state) {
+  Prepare();
+  auto manager = Neighbourhood({0, 0});
+  MeshJob(state, *manager, {0, 0});
+}
+BENCHMARK(BM_MeshJobSurfaceChunk)->Unit(benchmark::kMillisecond);
+
+void BM_MeshJobGlowstoneCave(benchmark::State& state) {
+  Prepare();
+  auto manager = GlowstoneCave();
+  MeshJob(state, *manager, {0, 0});
+}
+BENCHMARK(BM_MeshJobGlowstoneCave)->Unit(benchmark::kMillisecond);
 
 class CameraRig : public Behaviour {
  public:

@@ -34,11 +34,11 @@ BlockId Chunk::GetBlockFromMap(const ChunkNeighbourhood& chunkMap, int x, int y,
   }
 }
 
-void Chunk::Build(ChunkDataManager& chunkDataManager, const TextureMapper& textureMapper) {
+void Chunk::Build(ChunkDataManager& chunkDataManager, const TextureMapper& textureMapper, BuildOptions options) {
   Place();
   FindNeighbourhood(chunkDataManager);
   if (!builder) builder = std::make_shared<MeshBuilder>();
-  Adopt(builder->Build(chunkMap, textureMapper));
+  Adopt(builder->Build(chunkMap, textureMapper, options));
 }
 
 void Chunk::Place() {

@@ -33,7 +33,7 @@ class Chunk {
   // Rebuilds the whole mesh of `position` from the data of it and its eight neighbours in
   // chunkDataManager.data, then activates the chunk. A missing chunk data or a block
   // without a texture throws; the chunk is then placed with an empty mesh.
-  void Build(ChunkDataManager& chunkDataManager, const TextureMapper& textureMapper);
+  void Build(ChunkDataManager& chunkDataManager, const TextureMapper& textureMapper, BuildOptions options = {});
   // The two halves of a build whose mesh was made elsewhere (on a worker): Place moves the
   // chunk to `position` with an empty mesh, Adopt takes the finished mesh and activates it.
   void Place();

@@ -1,6 +1,7 @@
 #include "render/chunk_light.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace oak {
@@ -66,28 +67,26 @@ void LightWorkspace::SeedSunlight() {
   for (int gx = 0; gx < kSize; ++gx) FillSlab(gx, &lo[size_t(gx * kSize)], &hi[size_t(gx * kSize)]);
 }
 
-// Lights the cells of one x slab from the columns' first and last lit y. Rows below every
-// column's first lit cell and rows above them all are written whole; only the rows where
-// the terrain of the slab varies are decided cell by cell.
+// Lights the cells of one x slab from the columns' first and last lit y. A column is lit
+// in one run, so a row differs from the row below only in the columns whose run starts or
+// ends there: every row is a copy of one row pattern, changed at those heights alone.
 void LightWorkspace::FillSlab(int gx, const uint8_t* lo, const uint8_t* hi) {
-  int minLo = 255;
-  int maxLo = 0;
-  int minHi = 255;
   for (int gz = 0; gz < kSize; ++gz) {
-    minLo = std::min<int>(minLo, lo[gz]);
-    maxLo = std::max<int>(maxLo, lo[gz]);
-    minHi = std::min<int>(minHi, hi[gz]);
+    if (lo[gz] > hi[gz]) continue;
+    runStarts_[lo[gz]] |= uint64_t(1) << gz;
+    runEnds_[size_t(hi[gz]) + 1] |= uint64_t(1) << gz;
   }
+  std::array<uint8_t, kSize> lit{};
   for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = &light[size_t(Index(gx, y, 0))];
-    if (y < minLo) {
-      std::memset(row, 0, kSize);
-    } else if (y >= maxLo && y <= minHi) {
-      std::memset(row, kSunlight, kSize);
-    } else {
-      for (int gz = 0; gz < kSize; ++gz) row[gz] = (y >= lo[gz] && y <= hi[gz]) ? kSunlight : 0;
+    if ((runStarts_[size_t(y)] | runEnds_[size_t(y)]) != 0) {
+      for (uint64_t b = runEnds_[size_t(y)]; b != 0; b &= b - 1) lit[size_t(std::countr_zero(b))] = 0;
+      for (uint64_t b = runStarts_[size_t(y)]; b != 0; b &= b - 1) lit[size_t(std::countr_zero(b))] = kSunlight;
+      runStarts_[size_t(y)] = 0;
+      runEnds_[size_t(y)] = 0;
     }
+    std::memcpy(&light[size_t(Index(gx, y, 0))], lit.data(), kSize);
   }
+  runEnds_[kHeight] = 0;
 }
 
 void LightWorkspace::SeedBlockLight(const ChunkNeighbourhood& chunks) {
@@ -106,24 +105,42 @@ void LightWorkspace::SeedBlockLight(const ChunkNeighbourhood& chunks) {
 
 // Light enters only air. Sunlight (15) falls straight down without loss; every other step
 // costs one level. Cells outside the grid are the solid padding, so no bounds are tested.
+// The ring and the grids are read through locals: a store into the light grid (bytes) may
+// alias any member, which would make every step reload them.
 void LightWorkspace::Flood() {
   constexpr int kNeighbours[6] = {kStrideX, -kStrideX, -kStrideY, kStrideY, kStrideZ, -kStrideZ};
+  uint8_t* const lights = light.data();
+  const BlockId* const cells = blocks.data();
   while (count_ > 0) {
-    const uint32_t cell = queue_[head_];
-    head_ = (head_ + 1) & (queue_.size() - 1);
-    --count_;
-    const int level = light[cell];
-    for (int k = 0; k < 6; ++k) {
-      const uint32_t next = uint32_t(int(cell) + kNeighbours[k]);
-      if (blocks[next] != BlockTypes::AIR) continue;
-      if (k == 2 && level == kSunlight) {
-        light[next] = kSunlight;
-        Push(next);
-      } else if (level - 1 > int(light[next])) {
-        light[next] = uint8_t(level - 1);
-        Push(next);
+    // Room for every neighbour of the cell taken; growing keeps the order of the ring.
+    if (queue_.size() - count_ < 6) GrowQueue();
+    uint32_t* const ring = queue_.data();
+    const size_t mask = queue_.size() - 1;
+    size_t head = head_;
+    size_t count = count_;
+    // A cell taken frees one slot and fills at most six, so the free room known at the
+    // start shrinks by at most five a cell.
+    for (size_t room = queue_.size() - count; count > 0 && room >= 6; room -= 5) {
+      const uint32_t cell = ring[head];
+      head = (head + 1) & mask;
+      --count;
+      const int level = lights[cell];
+      for (int k = 0; k < 6; ++k) {
+        const uint32_t next = uint32_t(int(cell) + kNeighbours[k]);
+        if (cells[next] != BlockTypes::AIR) continue;
+        if (k == 2 && level == kSunlight) {
+          lights[next] = kSunlight;
+        } else if (level - 1 > int(lights[next])) {
+          lights[next] = uint8_t(level - 1);
+        } else {
+          continue;
+        }
+        ring[(head + count) & mask] = next;
+        ++count;
       }
     }
+    head_ = head;
+    count_ = count;
   }
 }
 

@@ -61,6 +61,11 @@ class LightWorkspace {
   void Push(uint32_t cell);
   void GrowQueue();
 
+  // The columns of a slab whose lit run starts / ends (one past its last cell) at each y,
+  // one bit a column; FillSlab leaves them all zero.
+  static_assert(light_grid::kSize <= 64);
+  std::array<uint64_t, light_grid::kHeight + 1> runStarts_{};
+  std::array<uint64_t, light_grid::kHeight + 1> runEnds_{};
   // First-in first-out ring of grid indices; its size is a power of two.
   std::vector<uint32_t> queue_;
   size_t head_ = 0;

@@ -29,6 +29,8 @@ constexpr int kTerrainKeepMargin = 4;
 // The 3 x 3 square in the order the chunk data manager walks it.
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
                                           Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
+// A mesh job's versions are compared with CurrentVersions, so both walk the same order.
+static_assert(kSquare == kSnapshotSquare);
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {
@@ -68,7 +70,7 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   textureMapper_ = textureMapper;
   builds_.clear();
   nextBuild_.reset();
-  dataCopies_.clear();
+  dataCopies_ = {};
   chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
@@ -269,7 +271,7 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
     }
     if (pass == kMaxPassesPerFrame) ++workCounts_.framesAtPassLimit;
   }
-  PruneDataCopies();
+  dataCopies_.Prune();
   shouldRenderWaitForUpdate = false;
   debugText += fmt::format(" / Chunks (Q:{0} R:{1} A:{2} M:{3})", queued, modifiedRebuildQueue.size(),
                            activeChunks.size(), chunkDataManager->GetChunksInMemoryCount());
@@ -351,44 +353,15 @@ std::array<uint64_t, 9> ChunkManager::CurrentVersions(Vec2i position) const {
   return versions;
 }
 
-std::shared_ptr<MeshInput> ChunkManager::Snapshot(Vec2i position) {
-  auto input = std::make_shared<MeshInput>();
-  input->position = position;
-  for (size_t i = 0; i < kSquare.size(); ++i) {
-    const Vec2i p = position + kSquare[i];
-    const auto it = chunkDataManager->data.find(p);
-    if (it == chunkDataManager->data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
-    const ChunkData& source = *it->second;
-    DataCopy& cached = dataCopies_[p];
-    std::shared_ptr<const ChunkData> copy = cached.version == source.version ? cached.copy.lock() : nullptr;
-    if (!copy) {
-      auto made = std::make_shared<ChunkData>(p);
-      made->blocks = std::make_unique<BlockArray>(*source.blocks);
-      made->highestNonAirBlock = source.highestNonAirBlock;
-      made->lightSources = source.lightSources;
-      copy = std::move(made);
-      ++workCounts_.dataCopies;
-      cached.version = source.version;
-      cached.copy = copy;
-    }
-    input->versions[i] = source.version;
-    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
-  }
-  return input;
-}
-
-// Once a frame: the entries of copies that no job holds any more.
-void ChunkManager::PruneDataCopies() {
-  std::erase_if(dataCopies_, [](const auto& entry) { return entry.second.copy.expired(); });
-}
-
 // A build on a worker once the neighbourhood is complete; one already on its way from
 // the same data is kept.
 void ChunkManager::SubmitBuild(Vec2i position) {
   if (!jobs || jobs->workerCount() == 0) return;
   if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position))
     return;
-  std::shared_ptr<MeshInput> input = Snapshot(position);
+  const uint64_t copiesBefore = dataCopies_.made;
+  std::shared_ptr<MeshInput> input = Snapshot(*chunkDataManager, position, &dataCopies_);
+  workCounts_.dataCopies += dataCopies_.made - copiesBefore;
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
@@ -397,9 +370,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
       [input = std::move(input), mapper = mapperCopy_, builders = &builders_, pack = packForGpu](unsigned slot) {
         std::shared_ptr<MeshBuilder>& builder = (*builders)[slot];
         if (!builder) builder = std::make_shared<MeshBuilder>();
-        ChunkMesh mesh = builder->Build(input->Neighbourhood(), *mapper);
-        if (pack) PrepackForGpu(mesh);
-        return mesh;
+        return builder->Build(input->Neighbourhood(), *mapper, {.prepackForGpu = pack});
       },
       JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
@@ -409,8 +380,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   const auto it = builds_.find(chunk.position);
   if (it == builds_.end()) {
     ++workCounts_.meshesBuiltHere;
-    chunk.Build(*chunkDataManager, *textureMapper_);
-    if (packForGpu) PrepackForGpu(chunk.mesh);
+    chunk.Build(*chunkDataManager, *textureMapper_, {.prepackForGpu = packForGpu});
     return;
   }
   PendingBuild pending = std::move(it->second);
@@ -418,8 +388,7 @@ void ChunkManager::BuildChunk(Chunk& chunk) {
   if (pending.versions != CurrentVersions(chunk.position)) {
     pending.mesh.Cancel();
     ++workCounts_.meshesStale;
-    chunk.Build(*chunkDataManager, *textureMapper_);
-    if (packForGpu) PrepackForGpu(chunk.mesh);
+    chunk.Build(*chunkDataManager, *textureMapper_, {.prepackForGpu = packForGpu});
     return;
   }
   chunk.Place();

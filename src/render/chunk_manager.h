@@ -189,9 +189,6 @@ class ChunkManager : public Behaviour {
   bool CanTakeOverMesh() const;
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
-  // Copies of what a build of position reads; null while any of the nine is not ready.
-  std::shared_ptr<MeshInput> Snapshot(Vec2i position);
-  void PruneDataCopies();
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
 
   bool initialized_ = false;
@@ -207,15 +204,8 @@ class ChunkManager : public Behaviour {
   // What taking over a mesh has lately cost this thread; starts at a typical build.
   float meshTakeOverSeconds_ = 0.003f;
   WorkCounts workCounts_;
-  // The copy of a chunk data that build jobs last read, at the version it was made from:
-  // each chunk data is read by the builds of the nine positions around it, and those asked
-  // for together (the ready positions of one pass) share one copy instead of making one
-  // each. A copy lives only as long as some job holds it, so this keeps no memory of its own.
-  struct DataCopy {
-    uint64_t version = 0;
-    std::weak_ptr<const ChunkData> copy;
-  };
-  std::unordered_map<Vec2i, DataCopy> dataCopies_;
+  // Copies shared by the build jobs asked for together.
+  SharedCopies dataCopies_;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;
 };

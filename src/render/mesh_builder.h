@@ -1,59 +1,47 @@
 #pragma once
 // Builds one chunk's mesh from its 3 x 3 neighbourhood: the light flood, then the faces
 // towards see-through neighbours. A builder holds only scratch memory (the light grids and
-// the vertex buffers), reused from build to build; there is one per thread that builds,
+// the per-build tables), reused from build to build; there is one per thread that builds,
 // not one per chunk. Building touches nothing but the neighbourhood it is given and the
 // builder itself, so it may run on any thread.
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include "blocks/texture_mapper.h"
+#include "platform/gfx/packed_mesh.h"
 #include "render/chunk_light.h"
 #include "render/chunk_mesh.h"
+#include "render/mesh_input.h"
 
 namespace oak {
+
+struct BuildOptions {
+  // Also packs the mesh for the GPU into `mesh.packed`, as PrepackForGpu would, while the
+  // faces are made.
+  bool prepackForGpu = false;
+};
 
 class MeshBuilder {
  public:
   // The mesh of chunkMap[1][1]: exactly sized buffers, so a kept mesh holds no spare
   // capacity. Throws std::out_of_range for a block id without a texture.
-  ChunkMesh Build(const ChunkNeighbourhood& chunkMap, const TextureMapper& textureMapper);
-
-  void AddFace(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal);
-  void AddTextureFace(const TextureMapper::TextureMap::Face& face);
-  void AddColors(const TextureMapper::TextureMap& textureMap, uint8_t lBL, uint8_t lTL, uint8_t lTR, uint8_t lBR);
+  ChunkMesh Build(const ChunkNeighbourhood& chunkMap, const TextureMapper& textureMapper, BuildOptions options = {});
 
   LightWorkspace light;
-  // Build buffers, emptied after every build so that their capacity is reused.
-  std::vector<glm::vec3> vertices;
-  std::vector<uint32_t> triangles;
-  std::vector<glm::vec3> normals;
-  std::vector<glm::vec2> uvs;
-  std::vector<Rgba8> colors;
+  // Bit k set where side k (the order of the face table: right, left, top, bottom, front,
+  // back) of a block faces a see-through cell; 0 for air. Chunk order [x][y][z].
+  std::vector<uint8_t> openSides;
+  // The faces packed for the GPU in mesh order, before they are grouped by direction.
+  std::vector<gfx::PackedVertex> packedFaces;
 
  private:
-  void EmitFaces(const TextureMapper& textureMapper);
-  void EmitBlock(const TextureMapper::TextureMap& look, int x, int y, int z);
-  void ClearBuffers();
-};
-
-// Copies of what a build reads from the nine chunk data of a neighbourhood (blocks,
-// highest-block map, light sources), for a build on another thread while the originals
-// go on changing. `versions` are the originals' versions in Square order (the chunk,
-// front, back, left, right, front-left, front-right, back-left, back-right). A copy is
-// never changed once made, so the builds of neighbouring positions may share it.
-struct MeshInput {
-  Vec2i position;
-  std::array<uint64_t, 9> versions{};
-  std::array<std::array<std::shared_ptr<const ChunkData>, 3>, 3> copies;  // [xi][zi] as ChunkNeighbourhood
-
-  ChunkNeighbourhood Neighbourhood() const;
+  struct Looks;
+  size_t MarkOpenSides(const Looks& looks, std::array<bool, kChunkHeight>& layerOpen);
+  [[noreturn]] void ThrowForMissingLook(const Looks& looks) const;
+  void EmitFaces(Looks& looks, const std::array<bool, kChunkHeight>& layerOpen, ChunkMesh& mesh, bool pack);
+  bool PackFace(Looks& looks, BlockId id, int side, size_t v, const ChunkMesh& mesh);
 };
 
 }  // namespace oak

@@ -158,20 +158,21 @@ TEST_F(ChunkBuildTest, FacesBetweenNeighboursAcrossChunkBorders) {
   }
 }
 
-// The builder's buffers keep their capacity for the next build; the kept mesh holds none.
+// The builder's scratch keeps its capacity for the next build; the kept mesh holds none.
 TEST_F(ChunkBuildTest, RebuildReplacesTheMeshAndReusesTheBuffers) {
   world.Ground(40);
   const ChunkMesh first = Build();
   const uint64_t version = chunk.meshVersion;
-  Build();
+  chunk.Build(world.manager, mapper, {.prepackForGpu = true});
   EXPECT_EQ(chunk.mesh.positions, first.positions);
   EXPECT_EQ(chunk.mesh.indices, first.indices);
   EXPECT_GT(chunk.meshVersion, version);
   ASSERT_TRUE(chunk.builder);
-  EXPECT_TRUE(chunk.builder->vertices.empty());
-  EXPECT_GE(chunk.builder->vertices.capacity(), first.positions.size());
+  EXPECT_TRUE(chunk.builder->packedFaces.empty());
+  EXPECT_GE(chunk.builder->packedFaces.capacity(), first.positions.size());
   EXPECT_EQ(chunk.mesh.positions.capacity(), chunk.mesh.positions.size());
   EXPECT_EQ(chunk.mesh.indices.capacity(), chunk.mesh.indices.size());
+  EXPECT_EQ(chunk.mesh.packed.packed.vertices.capacity(), chunk.mesh.positions.size());
   chunk.Unload();
   EXPECT_TRUE(chunk.mesh.empty());
   EXPECT_FALSE(chunk.active);

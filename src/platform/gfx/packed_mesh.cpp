@@ -123,26 +123,28 @@ std::optional<uint32_t> TintPalette::IndexOf(glm::u8vec3 rgb) {
   return uint32_t(tints_.size() - 1);
 }
 
-// Packs with `palette`; with `firstUse`, records for every tint the palette gains the vertex
-// that brought it.
-std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std::vector<uint32_t>* firstUse,
-                                PackedMesh& out) {
-  const size_t n = mesh.vertexCount();
-  if (n > kMaxPackedVertices) return fmt::format("{} vertices are more than 16-bit indices name", n);
-  if (n % 4 != 0 || mesh.indices.size() != n / 4 * 6)
-    return fmt::format("{} vertices and {} indices are not whole quads", n, mesh.indices.size());
-  const size_t faces = n / 4;
-  std::vector<uint8_t> directions(faces);
-  std::vector<uint8_t> sections(faces);
+void GroupFaces(const std::vector<PackedVertex>& meshOrder, PackedMesh& out) {
+  const size_t faces = meshOrder.size() / 4;
   std::array<std::array<uint32_t, kSectionsPerColumn>, kFaceDirectionCount> counts{};
   out.groups = {};
+  out.minY = 0.0f;
+  out.maxY = 0.0f;
+  if (faces > 0) out.minY = out.maxY = Unpack(meshOrder[0]).position.y;
+  // The section of each face, kept for the second walk: the vertex words hold it only
+  // spread over four heights.
+  std::vector<uint8_t> sections(faces);
   for (size_t f = 0; f < faces; ++f) {
-    int d = 0;
-    if (auto reason = CheckFace(mesh, f, d)) return reason;
-    directions[f] = uint8_t(d);
-    const float plane = mesh.positions[4 * f][d / 2];
-    float lowestY = mesh.positions[4 * f].y;
-    for (size_t i = 1; i < 4; ++i) lowestY = std::min(lowestY, mesh.positions[4 * f + i].y);
+    const int d = int((meshOrder[4 * f].word0 >> 19) & 7u);
+    const UnpackedVertex first = Unpack(meshOrder[4 * f]);
+    const float plane = first.position[d / 2];
+    float lowestY = first.position.y;
+    out.maxY = std::max(out.maxY, lowestY);
+    for (size_t i = 1; i < 4; ++i) {
+      const float y = float((meshOrder[4 * f + i].word0 >> 10) & 511u);
+      lowestY = std::min(lowestY, y);
+      out.maxY = std::max(out.maxY, y);
+    }
+    out.minY = std::min(out.minY, lowestY);
     sections[f] = uint8_t(SectionOfFace(d, plane, lowestY));
     FaceGroup& group = out.groups[size_t(d)];
     group.minPlane = group.quadCount == 0 ? plane : std::min(group.minPlane, plane);
@@ -163,19 +165,35 @@ std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std:
     }
     out.sectionStart[size_t(d)][kSectionsPerColumn] = first;
   }
-  out.vertices.resize(n);
-  TintLookup tints(palette);
-  out.minY = n ? mesh.positions[0].y : 0.0f;
-  out.maxY = out.minY;
+  out.vertices.resize(4 * faces);
   for (size_t f = 0; f < faces; ++f) {
-    const size_t to = 4 * size_t(next[directions[f]][sections[f]]++);
-    for (size_t i = 0; i < 4; ++i) {
-      const size_t v = 4 * f + i;
-      if (auto reason = PackVertex(mesh, v, directions[f], tints, firstUse, out.vertices[to + i])) return reason;
-      out.minY = std::min(out.minY, mesh.positions[v].y);
-      out.maxY = std::max(out.maxY, mesh.positions[v].y);
-    }
+    const size_t d = (meshOrder[4 * f].word0 >> 19) & 7u;
+    const size_t to = 4 * size_t(next[d][sections[f]]++);
+    std::copy_n(&meshOrder[4 * f], 4, &out.vertices[to]);
   }
+}
+
+// Packs with `palette`; with `firstUse`, records for every tint the palette gains the vertex
+// that brought it. Every face is checked before any vertex, so the reason given is that of
+// the first malformed face even when an earlier vertex is out of range too.
+std::optional<std::string> Pack(const MeshView& mesh, TintPalette& palette, std::vector<uint32_t>* firstUse,
+                                PackedMesh& out) {
+  const size_t n = mesh.vertexCount();
+  if (n > kMaxPackedVertices) return fmt::format("{} vertices are more than 16-bit indices name", n);
+  if (n % 4 != 0 || mesh.indices.size() != n / 4 * 6)
+    return fmt::format("{} vertices and {} indices are not whole quads", n, mesh.indices.size());
+  const size_t faces = n / 4;
+  std::vector<uint8_t> directions(faces);
+  for (size_t f = 0; f < faces; ++f) {
+    int d = 0;
+    if (auto reason = CheckFace(mesh, f, d)) return reason;
+    directions[f] = uint8_t(d);
+  }
+  std::vector<PackedVertex> meshOrder(n);
+  TintLookup tints(palette);
+  for (size_t v = 0; v < n; ++v)
+    if (auto reason = PackVertex(mesh, v, directions[v / 4], tints, firstUse, meshOrder[v])) return reason;
+  GroupFaces(meshOrder, out);
   return std::nullopt;
 }
 

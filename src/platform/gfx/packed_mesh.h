@@ -80,6 +80,12 @@ class TintPalette {
   std::vector<glm::vec3> colors_;
 };
 
+// Fills `out` from faces packed in mesh order (four vertices a face, as the block shader
+// reads them): the faces regrouped by direction, then section, each group in mesh order,
+// with the groups, section starts and height range. The vertices must be whole quads of
+// a valid direction; PackMesh checks that before it groups.
+void GroupFaces(const std::vector<PackedVertex>& meshOrder, PackedMesh& out);
+
 // Packs a validated mesh into `out`. Returns none on success, else the reason why the
 // mesh cannot be packed exactly (the first offending face or vertex); `out` is then
 // unspecified. New tints of a mesh that fails may stay in the palette.

@@ -12,8 +12,8 @@
 // With a job system, terrain is generated on its workers ahead of need and meshes are
 // built there from copies of their neighbourhood; a pass adopts a finished mesh where it
 // would have built it, if the chunk data it was made from has not changed since (else it
-// builds again). After start-up a frame runs further passes while its chunk work stays
-// within `chunkWorkBudget`.
+// builds again). After start-up a frame runs further passes while its chunk work, with the
+// uploads of the meshes it made (`meshUploadSeconds` each), stays within `chunkWorkBudget`.
 
 #include <array>
 #include <chrono>

@@ -31,9 +31,24 @@ constexpr int kTerrainKeepMargin = 4;
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
                                           Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
 
-// A copy for build jobs stays this many frames after the last build that asked for it:
-// the positions queued together are neighbours, and their builds come within a frame or two.
-constexpr uint64_t kCopyKeepFrames = 2;
+// Copies of what a build of position reads; null while any of the nine is not ready.
+std::shared_ptr<MeshInput> Snapshot(const ChunkDataManager& manager, Vec2i position) {
+  auto input = std::make_shared<MeshInput>();
+  input->position = position;
+  for (size_t i = 0; i < kSquare.size(); ++i) {
+    const Vec2i p = position + kSquare[i];
+    const auto it = manager.data.find(p);
+    if (it == manager.data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
+    const ChunkData& source = *it->second;
+    auto copy = std::make_unique<ChunkData>(p);
+    copy->blocks = std::make_unique<BlockArray>(*source.blocks);
+    copy->highestNonAirBlock = source.highestNonAirBlock;
+    copy->lightSources = source.lightSources;
+    input->versions[i] = source.version;
+    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = std::move(copy);
+  }
+  return input;
+}
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {
@@ -72,7 +87,6 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   maximumLoadQueueSize = maximumLoadQueueSize_;
   textureMapper_ = textureMapper;
   builds_.clear();
-  sharedCopies_.clear();
   nextBuild_.reset();
   chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
@@ -251,9 +265,6 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
   cameraForward = cameraForward_;
   size_t queued = 0;
   ++workCounts_.frames;
-  // Jobs hold their own references: dropping a copy here frees it once they are done.
-  std::erase_if(sharedCopies_,
-                [this](const auto& entry) { return entry.second.lastFrame + kCopyKeepFrames < workCounts_.frames; });
   if (loadQueue.empty()) ++workCounts_.framesEmptyQueue;
   if (isInStartup) {
     for (int pass = 0; pass < kStartupPasses; ++pass) {
@@ -379,7 +390,7 @@ void ChunkManager::SubmitBuild(Vec2i position) {
   if (!jobs || jobs->workerCount() == 0) return;
   if (const auto it = builds_.find(position); it != builds_.end() && it->second.versions == CurrentVersions(position))
     return;
-  std::shared_ptr<MeshInput> input = Snapshot(position);
+  std::shared_ptr<MeshInput> input = Snapshot(*chunkDataManager, position);
   if (!input) return;
   PendingBuild pending;
   pending.versions = input->versions;
@@ -394,31 +405,6 @@ void ChunkManager::SubmitBuild(Vec2i position) {
       },
       JobPriority::Urgent);
   builds_.insert_or_assign(position, std::move(pending));
-}
-
-std::shared_ptr<MeshInput> ChunkManager::Snapshot(Vec2i position) {
-  auto input = std::make_shared<MeshInput>();
-  input->position = position;
-  for (size_t i = 0; i < kSquare.size(); ++i) {
-    const Vec2i p = position + kSquare[i];
-    const auto it = chunkDataManager->data.find(p);
-    if (it == chunkDataManager->data.end() || !it->second->chunkReady || !it->second->blocks) return nullptr;
-    const ChunkData& source = *it->second;
-    // A version is never given twice, so a copy of the same version is the same data.
-    SharedCopy& shared = sharedCopies_[p];
-    if (!shared.data || shared.version != source.version) {
-      auto copy = std::make_shared<ChunkData>(p);
-      copy->blocks = std::make_unique<BlockArray>(*source.blocks);
-      copy->highestNonAirBlock = source.highestNonAirBlock;
-      copy->lightSources = source.lightSources;
-      shared.data = std::move(copy);
-      shared.version = source.version;
-    }
-    shared.lastFrame = workCounts_.frames;
-    input->versions[i] = source.version;
-    input->copies[size_t(kSquare[i].x + 1)][size_t(kSquare[i].y + 1)] = shared.data;
-  }
-  return input;
 }
 
 void ChunkManager::BuildChunk(Chunk& chunk) {

@@ -204,8 +204,6 @@ class ChunkManager : public Behaviour {
   float FrameWorkSeconds() const;
   void NoteMeshChange(Vec2i position);
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
-  // Copies of what a build of position reads; null while any of the nine is not ready.
-  std::shared_ptr<MeshInput> Snapshot(Vec2i position);
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
 
@@ -225,15 +223,6 @@ class ChunkManager : public Behaviour {
   // What taking over a mesh has lately cost this thread; starts at a typical build.
   float meshTakeOverSeconds_ = 0.003f;
   WorkCounts workCounts_;
-  // Read-only copies of chunk data for build jobs, shared by every build that reads that
-  // chunk at that version (neighbouring builds share six of their nine); kept while
-  // builds ask for them.
-  struct SharedCopy {
-    uint64_t version = 0;
-    uint64_t lastFrame = 0;  // the last frame a build asked for it
-    std::shared_ptr<const ChunkData> data;
-  };
-  std::unordered_map<Vec2i, SharedCopy> sharedCopies_;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;
 };

@@ -46,12 +46,11 @@ class MeshBuilder {
 // Copies of what a build reads from the nine chunk data of a neighbourhood (blocks,
 // highest-block map, light sources), for a build on another thread while the originals
 // go on changing. `versions` are the originals' versions in Square order (the chunk,
-// front, back, left, right, front-left, front-right, back-left, back-right). A copy is
-// never changed once made, so builds of neighbouring positions may share it.
+// front, back, left, right, front-left, front-right, back-left, back-right).
 struct MeshInput {
   Vec2i position;
   std::array<uint64_t, 9> versions{};
-  std::array<std::array<std::shared_ptr<const ChunkData>, 3>, 3> copies;  // [xi][zi] as ChunkNeighbourhood
+  std::array<std::array<std::unique_ptr<ChunkData>, 3>, 3> copies;  // [xi][zi] as ChunkNeighbourhood
 
   ChunkNeighbourhood Neighbourhood() const;
 };

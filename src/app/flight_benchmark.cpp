@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <tuple>
 
@@ -29,6 +30,12 @@ std::pair<int64_t, int64_t> ResidentMemory() {
   return {rss, peak};
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -49,7 +56,7 @@ std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts
   w.terrainSkips -= w0.terrainSkips, w.framesEmptyQueue -= w0.framesEmptyQueue;
   w.alreadyBuilt -= w0.alreadyBuilt, w.queuedFrames -= w0.queuedFrames;
   w.builtPassedOver -= w0.builtPassedOver, w.detailPasses -= w0.detailPasses;
-  w.meshWaitSeconds -= w0.meshWaitSeconds;
+  w.meshWaitSeconds -= w0.meshWaitSeconds, w.uploadCharged -= w0.uploadCharged;
   t.requested -= t0.requested, t.adoptedFinished -= t0.adoptedFinished, t.adoptedWaiting -= t0.adoptedWaiting;
   t.generatedInline -= t0.generatedInline, t.dropped -= t0.dropped, t.waitSeconds -= t0.waitSeconds;
   std::string out = fmt::format(
@@ -62,8 +69,9 @@ std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts
       w.built ? double(w.queuedFrames) / double(w.built) : 0.0);
   out += fmt::format(
       "meshes: {} jobs, {} adopted ({} of them unfinished, made or finished here), {} stale and built again, {} built "
-      "without a job; {:.3f} s spent on unfinished ones\n",
-      w.meshJobs, w.meshesAdopted, w.meshesTakenOver, w.meshesStale, w.meshesBuiltHere, w.meshWaitSeconds);
+      "without a job; {:.3f} s spent on unfinished ones; uploads charged to the budget {:.3f} s\n",
+      w.meshJobs, w.meshesAdopted, w.meshesTakenOver, w.meshesStale, w.meshesBuiltHere, w.meshWaitSeconds,
+      w.uploadCharged);
   out += fmt::format(
       "terrain: {} requested, {} adopted finished, {} waited for, {} made without a request, {} dropped; waited "
       "{:.3f} s\n",
@@ -98,6 +106,8 @@ double FlightBenchmark::BuiltShare(const ChunkManager& chunks) {
   return asked == 0 ? 100.0 : 100.0 * built / asked;
 }
 
+void FlightBenchmark::BeforeFrame() { frameCpuStart_ = ThreadCpuSeconds(); }
+
 bool FlightBenchmark::AfterFrame(double frameSeconds, glm::vec3& camera, const ChunkManager* chunks, bool startupOver) {
   if (!startupOver || !chunks) return true;
   if (!startupSeen_) {
@@ -111,6 +121,7 @@ bool FlightBenchmark::AfterFrame(double frameSeconds, glm::vec3& camera, const C
   const int64_t flightFrames = int64_t(std::llround(double(seconds_) / kFrameSeconds));
   if (frames_ < flightFrames) {
     figures_.frameMs.push_back(frameSeconds * 1000.0);
+    figures_.frameCpuMs.push_back((ThreadCpuSeconds() - frameCpuStart_) * 1000.0);
     ++frames_;
     if (frames_ % 60 == 0) figures_.builtPerSecond.push_back(BuiltShare(*chunks));
     camera.z += float(double(speed_) * kFrameSeconds);
@@ -135,6 +146,22 @@ std::string FlightBenchmark::Report(unsigned workers) const {
   out += fmt::format("frames {}: p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, {} over 16.7 ms\n", ms.size(),
                      Percentile(ms, 0.50), Percentile(ms, 0.99),
                      ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), slow);
+  // A slow frame whose thread was off the CPU for much of it waited: for a worker's
+  // result, or for the cores, which others had.
+  std::vector<size_t> slowest(ms.size());
+  for (size_t i = 0; i < slowest.size(); ++i) slowest[i] = i;
+  std::sort(slowest.begin(), slowest.end(), [&ms](size_t a, size_t b) { return ms[a] > ms[b]; });
+  slowest.resize(std::min(slowest.size(), std::max<size_t>(1, ms.size() / 100)));
+  std::vector<double> slowWall, slowCpu;
+  for (const size_t i : slowest) {
+    slowWall.push_back(ms[i]);
+    if (i < figures_.frameCpuMs.size()) slowCpu.push_back(figures_.frameCpuMs[i]);
+  }
+  out += fmt::format(
+      "slowest 1 % of frames ({}): median {:.2f} ms, of it on the CPU {:.2f} ms; all frames on the CPU: "
+      "p50 {:.2f} ms, p99 {:.2f} ms\n",
+      slowest.size(), Percentile(slowWall, 0.5), Percentile(slowCpu, 0.5), Percentile(figures_.frameCpuMs, 0.5),
+      Percentile(figures_.frameCpuMs, 0.99));
   out += "built each second (% of the square asked for):";
   for (const double share : figures_.builtPerSecond) out += fmt::format(" {:.0f}", share);
   out += "\n";

@@ -17,6 +17,7 @@ namespace oak {
 
 struct FlightFigures {
   std::vector<double> frameMs;         // main-thread time of every flight frame
+  std::vector<double> frameCpuMs;      // ... of it, what the main thread spent on a CPU
   std::vector<double> builtPerSecond;  // percent of the asked-for square built, at each second
   double startupSeconds = 0;           // scene start to the end of start-up
   double settleSeconds = -1;           // after the stop, until everything asked for is built
@@ -36,6 +37,8 @@ class FlightBenchmark {
   static constexpr float kHeight = 100.0f;  // above the highest terrain (80), below the clouds of nothing
   static constexpr float kSettleLimit = 10.0f;
 
+  // Called as every frame begins, on the thread that runs it.
+  void BeforeFrame();
   // Called after every frame with its main-thread time; moves the camera for the next
   // one. Returns false when the benchmark is over.
   bool AfterFrame(double frameSeconds, glm::vec3& camera, const ChunkManager* chunks, bool startupOver);
@@ -52,6 +55,7 @@ class FlightBenchmark {
   int64_t settleFrames_ = 0;  // frames since the stop
   std::chrono::steady_clock::time_point sceneStart_ = std::chrono::steady_clock::now();
   bool startupSeen_ = false;
+  double frameCpuStart_ = 0;  // this thread's CPU seconds as the frame began
   FlightFigures figures_;
   ChunkManager::WorkCounts startupWork_;
   ChunkDataManager::TerrainCounts startupTerrain_;

@@ -259,6 +259,7 @@ void RunLoop(const oak::AppOptions& options, oak::Engine& engine, AppDevices& de
     previous = now;
     if (!devices.window) dt = kHeadlessFrameTime;
     devices.ui->BeginFrame(dt, engine.input().pointers());
+    if (benchmark) benchmark->BeforeFrame();
     if (script) script->BeforeFrame(dt);
     engine.RunFrame(dt);
     if (script) script->AfterFrame();

@@ -1,9 +1,13 @@
 #include "core/world_bridge.h"
 
+#include <chrono>
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "core/world.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/gfx/renderer.h"
 #include "platform/physics/physics_world.h"
 #include "render/chunk_manager.h"
@@ -78,17 +82,31 @@ void WorldBridge::SyncMeshes() {
     if (it == data.end() || !it->second->blocks) return false;
     return BlockTypes::IsSeeThrough(it->second->GetBlock(x & 15, y, z & 15));
   });
-  for (const auto& [position, chunk] : chunks.chunkMap) {
-    if (!chunk->active) continue;
-    shown_.insert(position);
-    renderer->SetChunkMesh(position, chunk->meshVersion, ViewOf(chunk->mesh), &chunk->mesh.packed);
-    // The renderer has its own copy now; a rebuild makes the next one.
-    chunk->ReleaseMeshData();
+  // The first frame (or a new renderer) takes every built chunk; from then on the chunk
+  // manager notes what changed, which is a few chunks a frame out of hundreds.
+  if (!world->chunkManager->recordMeshChanges || syncedRenderer_ != renderer) {
+    world->chunkManager->recordMeshChanges = true;
+    world->chunkManager->TakeMeshChanges();
+    if (syncedRenderer_ != renderer) shown_.clear();
+    syncedRenderer_ = renderer;
+    SyncAll(*renderer, *world->chunkManager);
+    return;
   }
-  if (renderer->ChunkMeshCount() > chunks.chunkMap.size()) RemoveStaleMeshes(*renderer, chunks);
+  for (const Vec2i position : world->chunkManager->TakeMeshChanges()) {
+    const auto it = chunks.chunkMap.find(position);
+    if (it != chunks.chunkMap.end() && it->second->active) {
+      Upload(*renderer, position, *it->second);
+    } else if (shown_.erase(position) != 0) {
+      renderer->RemoveChunkMesh(position);
+    }
+  }
+  world->chunkManager->meshUploadSeconds = uploadSeconds_;
 }
 
-void WorldBridge::RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager& chunks) {
+void WorldBridge::SyncAll(gfx::Renderer& renderer, const ChunkManager& chunks) {
+  for (const auto& [position, chunk] : chunks.chunkMap) {
+    if (chunk->active) Upload(renderer, position, *chunk);
+  }
   for (auto it = shown_.begin(); it != shown_.end();) {
     if (!chunks.chunkMap.contains(*it)) {
       renderer.RemoveChunkMesh(*it);
@@ -97,6 +115,23 @@ void WorldBridge::RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager&
       ++it;
     }
   }
+}
+
+void WorldBridge::Upload(gfx::Renderer& renderer, Vec2i position, Chunk& chunk) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    renderer.SetChunkMesh(position, chunk.meshVersion, ViewOf(chunk.mesh), &chunk.mesh.packed);
+  } catch (const std::invalid_argument& e) {
+    // The renderer keeps the chunk's last good mesh; the other chunks still go up.
+    Log::Warningf("Chunk {} keeps its last mesh: {}", ToString(position), e.what());
+    return;
+  }
+  shown_.insert(position);
+  // The renderer has its own copy now; a rebuild makes the next one.
+  chunk.ReleaseMeshData();
+  const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+  // A running mean: one slow upload (a preempted thread) should not stall the next frames.
+  uploadSeconds_ = uploadSeconds_ < 0.0f ? seconds : 0.9f * uploadSeconds_ + 0.1f * seconds;
 }
 
 void WorldBridge::OnDestroy() {

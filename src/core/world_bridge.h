@@ -13,6 +13,7 @@
 
 namespace oak {
 
+class Chunk;
 class ChunkData;
 class ChunkManager;
 class World;
@@ -46,12 +47,17 @@ class WorldBridge : public Behaviour {
 
  private:
   void SyncMeshes();
-  void RemoveStaleMeshes(gfx::Renderer& renderer, const ChunkManager& chunks);
+  void SyncAll(gfx::Renderer& renderer, const ChunkManager& chunks);
+  // Hands the chunk's mesh to the renderer (which uploads it if its version is new) and
+  // times it for the chunk manager's budget.
+  void Upload(gfx::Renderer& renderer, Vec2i position, Chunk& chunk);
   void InstallCellQuery();
   void AppendDrawLine();
 
   std::unique_ptr<ChunkCellQuery> cellQuery_;
-  std::unordered_set<Vec2i> shown_;  // chunks whose mesh the renderer holds
+  std::unordered_set<Vec2i> shown_;                // chunks whose mesh the renderer holds
+  const gfx::Renderer* syncedRenderer_ = nullptr;  // the renderer shown_ describes
+  float uploadSeconds_ = -1.0f;                    // running mean of one upload; none yet
 };
 
 }  // namespace oak

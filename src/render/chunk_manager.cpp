@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -75,6 +76,8 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
   builders_[0] = std::make_shared<MeshBuilder>();
+  // A copy of the meshes of an earlier world drops them when it learns of these.
+  for (const auto& [p, chunk] : chunkMap) NoteMeshChange(p);
   chunkMap.clear();
   chunkPool.clear();
   activeChunks.clear();
@@ -255,12 +258,13 @@ void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForwa
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     frameStart_ = start;
+    uploadsOwed_ = 0.0f;
     Clock::duration last{};
     int pass = 0;
     for (; pass < kMaxPassesPerFrame; ++pass) {
       const Clock::time_point begin = Clock::now();
       if (pass > 0 && (!passBuilt_ || !ExtraPassWorthwhile())) break;
-      if (pass > 0 && std::chrono::duration<float>(begin - start + last).count() > chunkWorkBudget) {
+      if (pass > 0 && std::chrono::duration<float>(begin - start + last).count() + uploadsOwed_ > chunkWorkBudget) {
         ++workCounts_.framesOverBudget;
         break;
       }
@@ -330,8 +334,20 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
 // thread sleeps out most of its frame: a mesh not made yet is made here (or finished
 // waiting for the worker) when the frame's budget has room for it.
 bool ChunkManager::CanTakeOverMesh() const {
-  const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
-  return elapsed + meshTakeOverSeconds_ <= chunkWorkBudget;
+  return FrameWorkSeconds() + meshTakeOverSeconds_ + meshUploadSeconds <= chunkWorkBudget;
+}
+
+float ChunkManager::FrameWorkSeconds() const {
+  return std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count() + uploadsOwed_;
+}
+
+void ChunkManager::NoteMeshChange(Vec2i position) {
+  if (recordMeshChanges && meshChangeSet_.insert(position).second) meshChanges_.push_back(position);
+}
+
+std::vector<Vec2i> ChunkManager::TakeMeshChanges() {
+  meshChangeSet_.clear();
+  return std::exchange(meshChanges_, {});
 }
 
 bool ChunkManager::ExtraPassWorthwhile() const {
@@ -377,6 +393,13 @@ void ChunkManager::SubmitBuild(Vec2i position) {
 }
 
 void ChunkManager::BuildChunk(Chunk& chunk) {
+  // Noted before the build: one that fails still leaves the chunk a new (empty) mesh.
+  NoteMeshChange(chunk.position);
+  // Each new mesh is uploaded after the chunk update; its cost belongs to this frame.
+  if (!isInStartup) {
+    uploadsOwed_ += meshUploadSeconds;
+    workCounts_.uploadCharged += double(meshUploadSeconds);
+  }
   const auto it = builds_.find(chunk.position);
   if (it == builds_.end()) {
     ++workCounts_.meshesBuiltHere;
@@ -420,6 +443,7 @@ void ChunkManager::UnloadQueued() {
     if (it == chunkMap.end()) continue;
     Chunk* chunk = it->second;
     chunk->Unload();
+    NoteMeshChange(p);
     builds_.erase(p);
     chunkPool.push_back(chunk);
     std::erase(activeChunks, p);

@@ -12,8 +12,8 @@
 // With a job system, terrain is generated on its workers ahead of need and meshes are
 // built there from copies of their neighbourhood; a pass adopts a finished mesh where it
 // would have built it, if the chunk data it was made from has not changed since (else it
-// builds again). After start-up a frame runs further passes while its chunk work stays
-// within `chunkWorkBudget`.
+// builds again). After start-up a frame runs further passes while its chunk work, with the
+// uploads of the meshes it made (`meshUploadSeconds` each), stays within `chunkWorkBudget`.
 
 #include <array>
 #include <chrono>
@@ -76,6 +76,19 @@ class ChunkManager : public Behaviour {
   // Each build also packs its mesh for the GPU (on the worker that made it), so the main
   // thread only uploads it; off where nothing draws the packed form.
   bool packForGpu = true;
+  // What uploading one new mesh costs the main thread after UpdateChunks, as whoever
+  // uploads them measures it; after start-up each mesh a frame makes is charged this much
+  // against chunkWorkBudget, so that the frame's chunk work and its uploads fit together.
+  float meshUploadSeconds = 0.0f;
+
+  // Set by whoever keeps a copy of the meshes: from then on every position whose chunk is
+  // built, rebuilt or unloaded is noted, once until the next TakeMeshChanges, so that the
+  // copy is brought up to date without walking every built chunk.
+  bool recordMeshChanges = false;
+  // The positions noted since the last call, in the order of their first change. A noted
+  // position may since have been unloaded (or built again): its state in chunkMap is what
+  // counts.
+  std::vector<Vec2i> TakeMeshChanges();
   static constexpr int kMaxPassesPerFrame = 8;
 
   // What the chunk work of the frames so far came to, for the flight benchmark's report.
@@ -100,6 +113,7 @@ class ChunkManager : public Behaviour {
     uint64_t detailPasses = 0;       // details loaded again within a pass
     uint64_t queuedFrames = 0;       // frames the built positions spent in the load queue
     double meshWaitSeconds = 0;      // this thread's time waiting for (or helping with) meshes
+    double uploadCharged = 0;        // seconds of uploads charged against the budget
   };
   const WorkCounts& workCounts() const { return workCounts_; }
 
@@ -187,6 +201,9 @@ class ChunkManager : public Behaviour {
   // this thread has the budget left to make.
   bool ExtraPassWorthwhile() const;
   bool CanTakeOverMesh() const;
+  // The main thread's chunk work of this frame so far, the uploads it owes included.
+  float FrameWorkSeconds() const;
+  void NoteMeshChange(Vec2i position);
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
@@ -201,6 +218,9 @@ class ChunkManager : public Behaviour {
   bool passBuilt_ = false;
   std::unordered_map<Vec2i, uint64_t> queuedAt_;  // the frame each queued position came in
   std::chrono::steady_clock::time_point frameStart_{};
+  float uploadsOwed_ = 0.0f;  // this frame's meshes times meshUploadSeconds
+  std::vector<Vec2i> meshChanges_;
+  std::unordered_set<Vec2i> meshChangeSet_;  // membership of meshChanges_
   // What taking over a mesh has lately cost this thread; starts at a typical build.
   float meshTakeOverSeconds_ = 0.003f;
   WorkCounts workCounts_;

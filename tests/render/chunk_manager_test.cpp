@@ -369,6 +369,37 @@ TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBud
   blocker.Take();
 }
 
+// The uploads a frame's meshes will cost count against its budget: while one upload takes
+// all of it, a frame takes at most one rebuild (its first pass), in order; once uploads are
+// free, the budget lets a frame take a pass per mesh.
+TEST_F(ChunkManagerTest, UploadsOwedByAFramesMeshesCountAgainstItsBudget) {
+  JobSystem jobs(1);
+  Start(4, false, {0.0f, 80.0f, 0.0f}, &jobs);
+  const auto settled = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return manager->loadQueue.empty() && manager->chunkMap.contains({0, 0}) && manager->chunkMap.contains({1, 1});
+  };
+  ASSERT_TRUE(driver->StepUntil(settled, 20000));
+  manager->chunkWorkBudget = 1.0f;
+  manager->meshUploadSeconds = 1.0f;
+  const double chargedBefore = manager->workCounts().uploadCharged;
+  ASSERT_TRUE(manager->Modify({0, 0}, 8, TopSolid({0, 0}, 8, 8), 8, B::AIR));
+  const std::deque<Vec2i> order = manager->GetModifiedRebuildQueue();
+  for (int frame = 0; frame < 6; ++frame) {
+    const size_t before = manager->GetModifiedRebuildQueue().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    driver->Step(1);
+    const std::deque<Vec2i>& left = manager->GetModifiedRebuildQueue();
+    EXPECT_LE(before - left.size(), 1u) << "frame " << frame;
+    EXPECT_TRUE(std::equal(left.begin(), left.end(), order.end() - std::ptrdiff_t(left.size()))) << "frame " << frame;
+  }
+  const size_t rebuiltWhileCharged = order.size() - manager->GetModifiedRebuildQueue().size();
+  EXPECT_DOUBLE_EQ(manager->workCounts().uploadCharged - chargedBefore, double(rebuiltWhileCharged));
+  manager->meshUploadSeconds = 0.0f;
+  driver->Step(2);
+  EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty()) << "up to eight passes a frame once uploads are free";
+}
+
 // Built inline or on a worker, a mesh comes packed exactly as the renderer would pack it
 // (into a palette of its own); switched off, it does not.
 TEST_F(ChunkManagerTest, BuildsPackTheirMeshesForTheGpuInlineAndOnWorkers) {

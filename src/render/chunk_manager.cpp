@@ -25,6 +25,10 @@ constexpr size_t kTerrainLookahead = 16;
 // Terrain on its way for chunks this far (in chunks, on either axis) beyond the streamed
 // radius is no longer wanted.
 constexpr int kTerrainKeepMargin = 4;
+// How far beyond the streamed radius (in blocks) a position ahead has its terrain started
+// before it is asked for: one chunk, which a flight at 60 blocks/s crosses in a quarter of
+// a second, about what one worker needs for the terrain of the positions it brings.
+constexpr float kUpcomingMargin = 16.0f;
 
 // The 3 x 3 square in the order the chunk data manager walks it.
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
@@ -249,6 +253,60 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
     chunkDataManager->RequestTerrain(p);
     ++ahead;
   }
+  // Positions enter the streamed area a few at a time at its rim and a whole row at once
+  // when the camera crosses into the next chunk row; had their terrain waited until then,
+  // the rim would stay unbuilt for several frames. It is started in the background, behind
+  // everything asked for already. Start-up streams a fixed square and keeps its own pace.
+  if (isInStartup) return;
+  for (const Vec2i p : UpcomingPoints(centre)) chunkDataManager->RequestTerrain(p, JobPriority::Background);
+}
+
+std::vector<Vec2i> ChunkManager::UpcomingPoints(Vec2i cameraChunkPos) const {
+  const glm::vec3 flatCamera(cameraPosition.x, 0.0f, cameraPosition.z);
+  glm::vec3 forward(cameraForward.x, 0.0f, cameraForward.z);
+  const float forwardLength = glm::length(forward);
+  if (forwardLength <= 0.00001f) return {};
+  forward /= forwardLength;
+  const float radius = 16.0f * float(renderDistance);
+  std::vector<std::pair<float, Vec2i>> upcoming;
+  // The scan square and one more row and column on each side.
+  for (int dz = -renderDistance - 1; dz <= renderDistance; ++dz) {
+    for (int dx = -renderDistance - 1; dx <= renderDistance; ++dx) {
+      const Vec2i p(cameraChunkPos.x + dx, cameraChunkPos.y + dz);
+      const glm::vec3 toCorner = glm::vec3(16.0f * float(p.x), 0.0f, 16.0f * float(p.y)) - flatCamera;
+      const float d = glm::length(toCorner);
+      if (d >= radius + kUpcomingMargin || d < kNearDistance) continue;
+      const bool inScan = dx >= -renderDistance && dx < renderDistance && dz >= -renderDistance && dz < renderDistance;
+      if (inScan && d < radius) continue;  // asked for already, or behind
+      const float angle = glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / d, -1.0f, 1.0f)));
+      if (angle < kAheadAngle) upcoming.emplace_back(d, p);
+    }
+  }
+  std::stable_sort(upcoming.begin(), upcoming.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Vec2i> out;
+  out.reserve(upcoming.size());
+  for (const auto& entry : upcoming) out.push_back(entry.second);
+  return out;
+}
+
+bool ChunkManager::WithinBudget(float moreSeconds) const {
+  const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+  return elapsed + moreSeconds <= chunkWorkBudget;
+}
+
+// One worker, busy with the meshes (which go first), leaves the terrain of queued
+// positions waiting while this thread sleeps out most of its frame; what of it no worker
+// has started is made here while the budget lasts.
+bool ChunkManager::MakeTerrainWithinBudget(Vec2i position) {
+  using Clock = std::chrono::steady_clock;
+  while (WithinBudget(terrainTakeOverSeconds_)) {
+    const Clock::time_point start = Clock::now();
+    if (!chunkDataManager->MakeTerrainHere(position)) break;
+    ++workCounts_.terrainMadeHere;
+    const float seconds = std::chrono::duration<float>(Clock::now() - start).count();
+    terrainTakeOverSeconds_ = 0.75f * terrainTakeOverSeconds_ + 0.25f * seconds;
+  }
+  return chunkDataManager->TerrainReadyFor(position);
 }
 
 void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForward_, std::string& debugText) {
@@ -344,10 +402,7 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
 // Two cores give the game one worker, which falls behind when flying fast while this
 // thread sleeps out most of its frame: a mesh not made yet is made here (or finished
 // waiting for the worker) when the frame's budget has room for it.
-bool ChunkManager::CanTakeOverMesh() const {
-  const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
-  return elapsed + meshTakeOverSeconds_ <= chunkWorkBudget;
-}
+bool ChunkManager::CanTakeOverMesh() const { return WithinBudget(meshTakeOverSeconds_); }
 
 bool ChunkManager::ExtraPassWorthwhile() const {
   if (!jobs || jobs->workerCount() == 0) return false;
@@ -455,9 +510,11 @@ bool ChunkManager::LoadQueued(std::optional<Vec2i>& found) {
     // ready yet (its square's details need every chunk of the footprint).
     if (StreamingOnWorkers() && !chunkDataManager->TerrainReadyFor(p)) {
       chunkDataManager->RequestTerrain(p);
-      ++workCounts_.terrainSkips;
-      ++i;
-      continue;
+      if (!MakeTerrainWithinBudget(p)) {
+        ++workCounts_.terrainSkips;
+        ++i;
+        continue;
+      }
     }
     try {
       ready = chunkDataManager->Load(p);

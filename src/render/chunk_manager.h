@@ -93,6 +93,7 @@ class ChunkManager : public Behaviour {
     uint64_t framesOverBudget = 0;   // frames whose passes ended at the budget
     uint64_t framesAtPassLimit = 0;  // frames that ran every pass allowed
     uint64_t terrainSkips = 0;       // queued positions passed over, their terrain not made
+    uint64_t terrainMadeHere = 0;    // chunks of queued terrain no worker had started, made here
     uint64_t framesEmptyQueue = 0;   // frames that began with nothing in the load queue
     uint64_t alreadyBuilt = 0;       // queued positions found built already
     uint64_t builtPassedOver = 0;    // positions built already, not handed over to the queue
@@ -189,6 +190,13 @@ class ChunkManager : public Behaviour {
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
+  // Positions the streaming does not ask for yet but will once the camera has moved a
+  // little further ahead, nearest first.
+  std::vector<Vec2i> UpcomingPoints(Vec2i cameraChunkPos) const;
+  // After start-up with workers: makes here, while the frame's budget has room, the terrain
+  // of position's footprint that no worker has started; true once all of it is made.
+  bool MakeTerrainWithinBudget(Vec2i position);
+  bool WithinBudget(float moreSeconds) const;
 
   bool initialized_ = false;
   const TextureMapper* textureMapper_ = nullptr;
@@ -202,6 +210,8 @@ class ChunkManager : public Behaviour {
   std::chrono::steady_clock::time_point frameStart_{};
   // What taking over a mesh has lately cost this thread; starts at a typical build.
   float meshTakeOverSeconds_ = 0.003f;
+  // The same for one chunk's terrain.
+  float terrainTakeOverSeconds_ = 0.0015f;
   WorkCounts workCounts_;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;

@@ -256,8 +256,10 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
   // Positions enter the streamed area a few at a time at its rim and a whole row at once
   // when the camera crosses into the next chunk row; had their terrain waited until then,
   // the rim would stay unbuilt for several frames. It is started in the background, behind
-  // everything asked for already. Start-up streams a fixed square and keeps its own pace.
-  if (isInStartup) return;
+  // everything asked for already, and only while streaming keeps up (fewer positions wait
+  // than the lookahead covers): a camera that outruns it leaves the rim behind before it
+  // is ever queued. Start-up streams a fixed square and keeps its own pace.
+  if (isInStartup || ahead == kTerrainLookahead) return;
   for (const Vec2i p : UpcomingPoints(centre)) chunkDataManager->RequestTerrain(p, JobPriority::Background);
 }
 

@@ -190,12 +190,10 @@ class ChunkManager : public Behaviour {
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
-  // Positions the streaming does not ask for yet but will once the camera has moved a
-  // little further ahead, nearest first.
-  std::vector<Vec2i> UpcomingPoints(Vec2i cameraChunkPos) const;
+  std::vector<Vec2i> UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const;
   // After start-up with workers: makes here, while the frame's budget has room, the terrain
-  // of position's footprint that no worker has started; true once all of it is made.
-  bool MakeTerrainWithinBudget(Vec2i position);
+  // of queued positions that no worker has started.
+  void MakeQueuedTerrain();
   bool WithinBudget(float moreSeconds) const;
 
   bool initialized_ = false;
@@ -212,6 +210,7 @@ class ChunkManager : public Behaviour {
   float meshTakeOverSeconds_ = 0.003f;
   // The same for one chunk's terrain.
   float terrainTakeOverSeconds_ = 0.0015f;
+  glm::vec3 lastCamera_{0.0f};  // where the frame task's previous cycle saw the camera
   WorkCounts workCounts_;
   // Declared last so that it goes first: no build job outlives what it uses.
   std::unordered_map<Vec2i, PendingBuild> builds_;

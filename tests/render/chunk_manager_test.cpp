@@ -453,10 +453,10 @@ TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForD
   }
 }
 
-// Camera still in chunk (0, 0), looking along +z, distance 6: the square's rows run from -6
-// to 5, so no position asked for needs chunk (0, 8), but (0, 6) will be asked for as soon as
-// the camera moves into the next row. With workers its terrain is made ahead, without
-// making chunk data; the one-thread mode makes nothing that is not asked for.
+// Camera in chunk (0, 0), moving slowly along +z, the way it looks, distance 6: the square's
+// rows run from -6 to 5, so no position asked for needs chunk (0, 8), but (0, 6) will be
+// asked for as soon as the camera moves into the next row. With workers its terrain is made
+// ahead, without making chunk data; the one-thread mode makes nothing that is not asked for.
 TEST_F(ChunkManagerTest, WithWorkersTheTerrainOfPositionsAboutToBeAskedForIsMadeAhead) {
   for (const bool workers : {false, true}) {
     SCOPED_TRACE(workers);
@@ -466,6 +466,7 @@ TEST_F(ChunkManagerTest, WithWorkersTheTerrainOfPositionsAboutToBeAskedForIsMade
     const Vec2i upcoming{0, 6};
     const bool made = driver->StepUntil(
         [&] {
+          rig->position.z += 0.001f;
           if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
           return manager->chunkDataManager->TerrainReadyFor(upcoming);
         },

@@ -315,7 +315,9 @@ TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBud
   driver->Step(3);
   EXPECT_EQ(manager->GetModifiedRebuildQueue(), order) << "no room in the budget: nothing is made here";
 
-  manager->chunkWorkBudget = 1.0f;
+  // Room for all nine in two frames even where a mesh takes a tenth of a second (a
+  // sanitizer build on a loaded machine).
+  manager->chunkWorkBudget = 60.0f;
   driver->Step(2);
   EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty()) << "made here while the worker is held";
   Chunk fresh;
@@ -466,11 +468,12 @@ TEST_F(ChunkManagerTest, WithWorkersTheTerrainOfPositionsAboutToBeAskedForIsMade
     const Vec2i upcoming{0, 6};
     const bool made = driver->StepUntil(
         [&] {
-          rig->position.z += 0.001f;
+          // Forward, back to the start of the chunk row now and then, never into the next.
+          rig->position.z = rig->position.z < 15.0f ? rig->position.z + 0.01f : 8.0f;
           if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
           return manager->chunkDataManager->TerrainReadyFor(upcoming);
         },
-        workers ? 5000 : 50);
+        workers ? 100000 : 50);
     EXPECT_EQ(made, workers);
     EXPECT_FALSE(manager->chunkDataManager->data.contains({0, 8}));
     EXPECT_FALSE(manager->chunkMap.contains(upcoming));

@@ -53,19 +53,20 @@ std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts
   w.meshesBuiltHere -= w0.meshesBuiltHere, w.meshesTakenOver -= w0.meshesTakenOver,
       w.passesWaitingMesh -= w0.passesWaitingMesh;
   w.framesOverBudget -= w0.framesOverBudget, w.framesAtPassLimit -= w0.framesAtPassLimit;
-  w.terrainSkips -= w0.terrainSkips, w.framesEmptyQueue -= w0.framesEmptyQueue;
+  w.terrainSkips -= w0.terrainSkips, w.terrainMadeHere -= w0.terrainMadeHere, w.framesEmptyQueue -= w0.framesEmptyQueue;
   w.alreadyBuilt -= w0.alreadyBuilt, w.queuedFrames -= w0.queuedFrames;
   w.builtPassedOver -= w0.builtPassedOver, w.detailPasses -= w0.detailPasses;
   w.meshWaitSeconds -= w0.meshWaitSeconds, w.uploadCharged -= w0.uploadCharged;
   t.requested -= t0.requested, t.adoptedFinished -= t0.adoptedFinished, t.adoptedWaiting -= t0.adoptedWaiting;
-  t.generatedInline -= t0.generatedInline, t.dropped -= t0.dropped, t.waitSeconds -= t0.waitSeconds;
+  t.generatedInline -= t0.generatedInline, t.dropped -= t0.dropped, t.madeHere -= t0.madeHere;
+  t.waitSeconds -= t0.waitSeconds;
   std::string out = fmt::format(
       "chunk work: {} frames, {} passes, {} built, {} rebuilt; frames ending at the budget {}, at the pass limit {}, "
-      "with an empty load queue {}; passes waiting for a mesh {}; positions passed over for terrain {}; queued "
-      "positions found built already {}, built ones not queued {}; details loaded within a pass {}; frames in the "
+      "with an empty load queue {}; passes waiting for a mesh {}; positions passed over for terrain {} (chunks of their "
+      "terrain made here {}); queued positions found built already {}, built ones not queued {}; details loaded within a pass {}; frames in the "
       "load queue per built position {:.2f}\n",
       w.frames, w.passes, w.built, w.rebuilt, w.framesOverBudget, w.framesAtPassLimit, w.framesEmptyQueue,
-      w.passesWaitingMesh, w.terrainSkips, w.alreadyBuilt, w.builtPassedOver, w.detailPasses,
+      w.passesWaitingMesh, w.terrainSkips, w.terrainMadeHere, w.alreadyBuilt, w.builtPassedOver, w.detailPasses,
       w.built ? double(w.queuedFrames) / double(w.built) : 0.0);
   out += fmt::format(
       "meshes: {} jobs, {} adopted ({} of them unfinished, made or finished here), {} stale and built again, {} built "
@@ -73,9 +74,9 @@ std::string WorkLines(const ChunkManager& chunks, const ChunkManager::WorkCounts
       w.meshJobs, w.meshesAdopted, w.meshesTakenOver, w.meshesStale, w.meshesBuiltHere, w.meshWaitSeconds,
       w.uploadCharged);
   out += fmt::format(
-      "terrain: {} requested, {} adopted finished, {} waited for, {} made without a request, {} dropped; waited "
-      "{:.3f} s\n",
-      t.requested, t.adoptedFinished, t.adoptedWaiting, t.generatedInline, t.dropped, t.waitSeconds);
+      "terrain: {} requested ({} made here, no worker having started it), {} adopted finished, {} waited for, {} "
+      "made without a request, {} dropped; waited {:.3f} s\n",
+      t.requested, t.madeHere, t.adoptedFinished, t.adoptedWaiting, t.generatedInline, t.dropped, t.waitSeconds);
   return out;
 }
 

@@ -26,12 +26,37 @@ constexpr size_t kTerrainLookahead = 16;
 // Terrain on its way for chunks this far (in chunks, on either axis) beyond the streamed
 // radius is no longer wanted.
 constexpr int kTerrainKeepMargin = 4;
+// How far ahead of the camera (in blocks, in the direction it moves) the terrain of what it
+// will ask for is started: one chunk, which a flight at 60 blocks/s crosses in a quarter of
+// a second, about what one worker needs for the terrain of the positions it brings.
+constexpr float kUpcomingDistance = 16.0f;
 
 // The 3 x 3 square in the order the chunk data manager walks it.
 constexpr std::array<Vec2i, 9> kSquare = {Vec2i{0, 0},  Vec2i{0, 1}, Vec2i{0, -1},  Vec2i{-1, 0}, Vec2i{1, 0},
                                           Vec2i{-1, 1}, Vec2i{1, 1}, Vec2i{-1, -1}, Vec2i{1, -1}};
 // A mesh job's versions are compared with CurrentVersions, so both walk the same order.
 static_assert(kSquare == kSnapshotSquare);
+
+// The camera's view direction in the ground plane, of length 1, or zero when it looks
+// straight up or down.
+glm::vec3 FlatForward(glm::vec3 cameraForward) {
+  glm::vec3 forward(cameraForward.x, 0.0f, cameraForward.z);
+  const float length = glm::length(forward);
+  return length > 0.00001f ? forward / length : glm::vec3(0.0f);
+}
+
+// After start-up: whether the streaming asks for the position whose lower corner lies at
+// toCorner from the camera (flat), and in inRange whether it is within the streamed radius.
+bool AheadOrNear(glm::vec3 toCorner, glm::vec3 forward, int renderDistance, bool& inRange) {
+  const float d = glm::length(toCorner);
+  const float lengths = d * glm::length(forward);
+  const float angle =
+      lengths < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
+  inRange = d < 16.0f * float(renderDistance);
+  // Near counts only within range: with a radius under 48 blocks a near position out of
+  // range would be built, dropped by the next cycle and built again, every cycle.
+  return inRange && (d < kNearDistance || angle < kAheadAngle);
+}
 
 std::string ErrorText(const std::exception_ptr& error) {
   try {
@@ -127,10 +152,7 @@ Task ChunkManager::ShouldRenderThread1() {
 
 void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
   const glm::vec3 flatCamera(cameraPosition.x, 0.0f, cameraPosition.z);
-  glm::vec3 forward(cameraForward.x, 0.0f, cameraForward.z);
-  const float forwardLength = glm::length(forward);
-  forward = forwardLength > 0.00001f ? forward / forwardLength : glm::vec3(0.0f);
-  const float forwardMagnitude = glm::length(forward);
+  const glm::vec3 forward = FlatForward(cameraForward);
   const int side = 2 * renderDistance;
   const int h = renderDistance / 2;
   lists.inRange.clear();
@@ -146,14 +168,7 @@ void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
         inRange = h < i && i <= renderDistance + h && h < j && j <= renderDistance + h;
         visible = near || inRange;
       } else {
-        const float lengths = d * forwardMagnitude;
-        const float angle =
-            lengths < 1e-15f ? 0.0f
-                             : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
-        inRange = d < 16.0f * float(renderDistance);
-        // Near counts only within range: with a radius under 48 blocks a near position out
-        // of range would be built, dropped by the next cycle and built again, every cycle.
-        visible = inRange && (near || angle < kAheadAngle);
+        visible = AheadOrNear(toCorner, forward, renderDistance, inRange);
       }
       if (inRange) {
         lists.inRangePoints.push_back(p);
@@ -236,6 +251,69 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
     chunkDataManager->RequestTerrain(p);
     ++ahead;
   }
+  // Positions enter the streamed area a few at a time at its rim and a whole row at once
+  // when the camera crosses into the next chunk row; had their terrain waited until then,
+  // the rim would stay unbuilt for several frames. So the terrain of what the camera will
+  // ask for a chunk further on in the direction it moves is started in the background,
+  // behind everything asked for already, and only while streaming keeps up (fewer
+  // positions wait than the lookahead covers): a camera that outruns it leaves the rim
+  // behind before it is ever queued. Start-up streams a fixed square at its own pace.
+  const glm::vec3 moved(cameraPosition.x - lastCamera_.x, 0.0f, cameraPosition.z - lastCamera_.z);
+  lastCamera_ = cameraPosition;
+  if (isInStartup || ahead == kTerrainLookahead || glm::length(moved) < 1e-3f) return;
+  for (const Vec2i p : UpcomingPoints(cameraPosition + kUpcomingDistance * glm::normalize(moved), ordered))
+    chunkDataManager->RequestTerrain(p, JobPriority::Background);
+}
+
+// What the frame task would ask for with the camera at `camera` and looking the same way,
+// less what it asks for now, nearest to the camera first.
+std::vector<Vec2i> ChunkManager::UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const {
+  const Vec2i centre = CameraChunk(camera);
+  const glm::vec3 flatCamera(camera.x, 0.0f, camera.z);
+  const glm::vec3 here(cameraPosition.x, 0.0f, cameraPosition.z);
+  const glm::vec3 forward = FlatForward(cameraForward);
+  const std::unordered_set<Vec2i> asked(ordered.begin(), ordered.end());
+  std::vector<std::pair<float, Vec2i>> upcoming;
+  for (int i = 0; i < 2 * renderDistance; ++i) {
+    for (int j = 0; j < 2 * renderDistance; ++j) {
+      const Vec2i p(centre.x - renderDistance + j, centre.y - renderDistance + i);
+      const glm::vec3 corner(16.0f * float(p.x), 0.0f, 16.0f * float(p.y));
+      bool inRange = false;
+      if (!AheadOrNear(corner - flatCamera, forward, renderDistance, inRange) || asked.contains(p) ||
+          chunkMap.contains(p))
+        continue;
+      upcoming.emplace_back(glm::length(corner - here), p);
+    }
+  }
+  std::stable_sort(upcoming.begin(), upcoming.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Vec2i> out;
+  out.reserve(upcoming.size());
+  for (const auto& entry : upcoming) out.push_back(entry.second);
+  return out;
+}
+
+bool ChunkManager::WithinBudget(float moreSeconds) const {
+  return FrameWorkSeconds() + moreSeconds <= chunkWorkBudget;
+}
+
+// One worker, busy with the meshes (which go first), leaves the terrain of queued
+// positions waiting while this thread sleeps out most of its frame; what of it no worker
+// has started is made here, in queue order, with what the pass left of the budget (a mesh
+// in turn has had its chance to be made here first). The loads of a later pass take it.
+void ChunkManager::MakeQueuedTerrain() {
+  if (!StreamingOnWorkers()) return;
+  using Clock = std::chrono::steady_clock;
+  for (const Vec2i p : loadQueue) {
+    if (chunkDataManager->TerrainReadyFor(p)) continue;
+    while (WithinBudget(terrainTakeOverSeconds_)) {
+      const Clock::time_point start = Clock::now();
+      if (!chunkDataManager->MakeTerrainHere(p)) break;
+      ++workCounts_.terrainMadeHere;
+      const float seconds = std::chrono::duration<float>(Clock::now() - start).count();
+      terrainTakeOverSeconds_ = 0.75f * terrainTakeOverSeconds_ + 0.25f * seconds;
+    }
+    if (!WithinBudget(terrainTakeOverSeconds_)) return;
+  }
 }
 
 void ChunkManager::UpdateChunks(glm::vec3 cameraPosition_, glm::vec3 cameraForward_, std::string& debugText) {
@@ -292,6 +370,7 @@ bool ChunkManager::RunPass(size_t& queued) {
     } else {
       UnloadQueued();
       LoadNext();
+      MakeQueuedTerrain();
     }
   } catch (const std::exception& e) {
     Log::Warningf("Chunk update failed: {}", e.what());
@@ -333,9 +412,7 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
 // Two cores give the game one worker, which falls behind when flying fast while this
 // thread sleeps out most of its frame: a mesh not made yet is made here (or finished
 // waiting for the worker) when the frame's budget has room for it.
-bool ChunkManager::CanTakeOverMesh() const {
-  return FrameWorkSeconds() + meshTakeOverSeconds_ + meshUploadSeconds <= chunkWorkBudget;
-}
+bool ChunkManager::CanTakeOverMesh() const { return WithinBudget(meshTakeOverSeconds_ + meshUploadSeconds); }
 
 float ChunkManager::FrameWorkSeconds() const {
   return std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count() + uploadsOwed_;

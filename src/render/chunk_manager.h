@@ -107,6 +107,7 @@ class ChunkManager : public Behaviour {
     uint64_t framesOverBudget = 0;   // frames whose passes ended at the budget
     uint64_t framesAtPassLimit = 0;  // frames that ran every pass allowed
     uint64_t terrainSkips = 0;       // queued positions passed over, their terrain not made
+    uint64_t terrainMadeHere = 0;    // chunks of queued terrain no worker had started, made here
     uint64_t framesEmptyQueue = 0;   // frames that began with nothing in the load queue
     uint64_t alreadyBuilt = 0;       // queued positions found built already
     uint64_t builtPassedOver = 0;    // positions built already, not handed over to the queue
@@ -207,6 +208,11 @@ class ChunkManager : public Behaviour {
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
+  std::vector<Vec2i> UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const;
+  // After start-up with workers: makes here, while the frame's budget has room, the terrain
+  // of queued positions that no worker has started.
+  void MakeQueuedTerrain();
+  bool WithinBudget(float moreSeconds) const;
 
   bool initialized_ = false;
   const TextureMapper* textureMapper_ = nullptr;
@@ -223,6 +229,9 @@ class ChunkManager : public Behaviour {
   std::unordered_set<Vec2i> meshChangeSet_;  // membership of meshChanges_
   // What taking over a mesh has lately cost this thread; starts at a typical build.
   float meshTakeOverSeconds_ = 0.003f;
+  // The same for one chunk's terrain.
+  float terrainTakeOverSeconds_ = 0.0015f;
+  glm::vec3 lastCamera_{0.0f};  // where the frame task's previous cycle saw the camera
   WorkCounts workCounts_;
   // Copies shared by the build jobs asked for together.
   SharedCopies dataCopies_;

@@ -25,21 +25,11 @@ std::array<Vec2i, 9> Square(Vec2i p) {
   // clang-format on
 }
 
-// The 5 x 5 square around p without its corners: every chunk that Load(p) references.
-std::array<Vec2i, 21> Footprint(Vec2i p) {
-  std::array<Vec2i, 21> out;
-  size_t n = 0;
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dz = -2; dz <= 2; ++dz)
-      if (std::abs(dx) + std::abs(dz) <= 3) out[n++] = p + Vec2i(dx, dz);
-  return out;
-}
-
 // Whether the chunks of p's footprint hold p exactly when p is loaded, and every chunk
 // there is referenced only by positions whose footprint covers it. Only asserted.
 [[maybe_unused]] bool FootprintAgrees(const std::unordered_map<Vec2i, std::unique_ptr<ChunkData>>& data, Vec2i p,
                                       bool loaded) {
-  for (const Vec2i q : Footprint(p)) {
+  for (const Vec2i q : ChunkDataManager::Footprint(p)) {
     const auto it = data.find(q);
     if (it == data.end()) {
       if (loaded) return false;
@@ -60,6 +50,15 @@ std::array<Vec2i, 21> Footprint(Vec2i p) {
 
 }  // namespace
 
+std::array<Vec2i, 21> ChunkDataManager::Footprint(Vec2i p) {
+  std::array<Vec2i, 21> out;
+  size_t n = 0;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dz = -2; dz <= 2; ++dz)
+      if (std::abs(dx) + std::abs(dz) <= 3) out[n++] = p + Vec2i(dx, dz);
+  return out;
+}
+
 ChunkDataManager::ChunkDataManager(int32_t worldSeed, JobSystem* jobs, const ChunkChangeStore* changes)
     : noise_(std::make_shared<const SeededNoise>(worldSeed)),
       changes_(changes),
@@ -77,20 +76,43 @@ bool ChunkDataManager::TerrainReadyFor(Vec2i position) const {
   for (const Vec2i q : Footprint(position)) {
     if (data.contains(q)) continue;
     const auto it = pending_.find(q);
-    if (it == pending_.end() || !it->second.ready()) return false;
+    if (it == pending_.end() || !it->second.job.ready()) return false;
   }
   return true;
 }
 
-void ChunkDataManager::RequestTerrain(Vec2i position) {
+bool ChunkDataManager::MakeTerrainHere(Vec2i position) {
   for (const Vec2i q : Footprint(position)) {
-    if (data.contains(q) || pending_.contains(q)) continue;
+    if (data.contains(q)) continue;
+    const auto it = pending_.find(q);
+    if (it != pending_.end() && it->second.job.RunHereIfQueued()) {
+      ++terrainCounts_.madeHere;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ChunkDataManager::RequestTerrain(Vec2i position, JobPriority priority) {
+  for (const Vec2i q : Footprint(position)) {
+    if (data.contains(q)) continue;
+    if (const auto it = pending_.find(q); it != pending_.end()) {
+      // Lower priorities have greater values.
+      if (priority < it->second.priority) {
+        jobs_->Raise(it->second.job, priority);
+        it->second.priority = priority;
+      }
+      continue;
+    }
     ++terrainCounts_.requested;
-    pending_.emplace(q, jobs_->Submit([q, noise = noise_](unsigned) {
-      auto blocks = std::make_unique_for_overwrite<BlockArray>();
-      GenerateTerrain(q, *blocks, *noise);
-      return blocks;
-    }));
+    pending_.emplace(q, PendingTerrain{jobs_->Submit(
+                                           [q, noise = noise_](unsigned) {
+                                             auto blocks = std::make_unique_for_overwrite<BlockArray>();
+                                             GenerateTerrain(q, *blocks, *noise);
+                                             return blocks;
+                                           },
+                                           priority),
+                                       priority});
   }
 }
 
@@ -98,7 +120,7 @@ ChunkData& ChunkDataManager::OpenOrCreateChunkData(Vec2i position) {
   if (const auto it = data.find(position); it != data.end()) return *it->second;
   auto chunk = std::make_unique<ChunkData>(position, *noise_, changes_);
   if (const auto generated = pending_.find(position); generated != pending_.end()) {
-    JobHandle<std::unique_ptr<BlockArray>> job = std::move(generated->second);
+    JobHandle<std::unique_ptr<BlockArray>> job = std::move(generated->second.job);
     pending_.erase(generated);
     if (job.ready()) {
       ++terrainCounts_.adoptedFinished;

@@ -3,6 +3,8 @@
 // 5 x 5 square around it without corners; a chunk data lives while any reference does,
 // and is saved (if changed) and dropped when the last one goes.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,18 +36,29 @@ class ChunkDataManager {
   BlockId GetBlock(Vec2i chunk, int x, int y, int z) const;
   void Modify(Vec2i chunk, int x, int y, int z, BlockId blockType);
   int32_t GetChunksInMemoryCount() const { return int32_t(data.size()); }
+  // The 5 x 5 square around p without its corners: every chunk that Load(p) references.
+  static std::array<Vec2i, 21> Footprint(Vec2i p);
 
   // Starts generating, on the workers, the terrain of every chunk of position's 21-chunk
   // footprint that neither exists nor is already on its way; Load then adopts it. Nothing
   // observable changes: the chunk data, its plan, its change-file read and their log
-  // lines are still made by Load, in its order.
-  void RequestTerrain(Vec2i position);
+  // lines are still made by Load, in its order. Terrain already on its way at a lower
+  // priority is moved up to this one.
+  void RequestTerrain(Vec2i position, JobPriority priority = JobPriority::Normal);
+  // Makes on this thread the terrain of one chunk of position's footprint that was asked
+  // for and that no worker has started; never waits for a worker. False when there was
+  // none.
+  bool MakeTerrainHere(Vec2i position);
   // Drops terrain on its way for chunks that `wanted` no longer asks for.
   template <typename Wanted>
   void DropTerrainRequests(const Wanted& wanted) {
     terrainCounts_.dropped += std::erase_if(pending_, [&wanted](const auto& entry) { return !wanted(entry.first); });
   }
   size_t PendingTerrainCount() const { return pending_.size(); }
+  // Of those, the ones still queued or being made.
+  size_t TerrainInFlightCount() const {
+    return size_t(std::count_if(pending_.begin(), pending_.end(), [](const auto& e) { return !e.second.job.ready(); }));
+  }
   // True when Load(position) would create no chunk data from terrain not yet made: every
   // chunk of the footprint exists or its terrain is finished.
   bool TerrainReadyFor(Vec2i position) const;
@@ -59,6 +72,7 @@ class ChunkDataManager {
     uint64_t adoptedWaiting = 0;
     uint64_t generatedInline = 0;
     uint64_t dropped = 0;
+    uint64_t madeHere = 0;   // requested, then made on this thread as no worker had started it
     double waitSeconds = 0;  // this thread's time in taking unfinished terrain
   };
   const TerrainCounts& terrainCounts() const { return terrainCounts_; }
@@ -93,6 +107,10 @@ class ChunkDataManager {
   void RemoveReferenceInNeighbors(Vec2i position, Vec2i reference);
   void RemoveReference(Vec2i position, Vec2i reference);
   void Stamp(ChunkData& chunk) { chunk.version = ++lastVersion_; }
+  struct PendingTerrain {
+    JobHandle<std::unique_ptr<BlockArray>> job;
+    JobPriority priority;
+  };
 
   // Shared with the terrain jobs, which read it on the workers.
   std::shared_ptr<const SeededNoise> noise_;
@@ -102,7 +120,7 @@ class ChunkDataManager {
   uint64_t lastVersion_ = 0;
   TerrainCounts terrainCounts_;
   // Declared last so that it goes first: no terrain job outlives the manager.
-  std::unordered_map<Vec2i, JobHandle<std::unique_ptr<BlockArray>>> pending_;
+  std::unordered_map<Vec2i, PendingTerrain> pending_;
 };
 
 }  // namespace oak

@@ -49,10 +49,11 @@ std::string Read(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// True once streaming has nothing left to do for the camera where it is.
+// True once streaming has nothing left to do for the camera where it is (terrain made ahead
+// for what lies just beyond may wait unused).
 bool Settled(const ChunkManager& chunks) {
   return chunks.loadQueue.empty() && chunks.GetModifiedRebuildQueue().empty() && chunks.GetUnloadQueue().empty() &&
-         chunks.chunkDataManager->PendingTerrainCount() == 0;
+         chunks.chunkDataManager->TerrainInFlightCount() == 0;
 }
 
 Session RunSession(unsigned workers, const std::filesystem::path& dataDir) {

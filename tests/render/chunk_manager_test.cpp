@@ -1,5 +1,6 @@
 #include "render/chunk_manager.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <chrono>
@@ -355,7 +356,9 @@ TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBud
   driver->Step(3);
   EXPECT_EQ(manager->GetModifiedRebuildQueue(), order) << "no room in the budget: nothing is made here";
 
-  manager->chunkWorkBudget = 1.0f;
+  // Room for all nine in two frames even where a mesh takes a tenth of a second (a
+  // sanitizer build on a loaded machine).
+  manager->chunkWorkBudget = 60.0f;
   driver->Step(2);
   EXPECT_TRUE(manager->GetModifiedRebuildQueue().empty()) << "made here while the worker is held";
   Chunk fresh;
@@ -522,6 +525,56 @@ TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForD
     }
     driver.reset();
   }
+}
+
+// Camera in chunk (0, 0), moving slowly along +z, the way it looks, distance 6: the square's
+// rows run from -6 to 5, so no position asked for needs chunk (0, 8), but (0, 6) will be
+// asked for as soon as the camera moves into the next row. With workers its terrain is made
+// ahead, without making chunk data; the one-thread mode makes nothing that is not asked for.
+TEST_F(ChunkManagerTest, WithWorkersTheTerrainOfPositionsAboutToBeAskedForIsMadeAhead) {
+  for (const bool workers : {false, true}) {
+    SCOPED_TRACE(workers);
+    JobSystem jobs(1);
+    Start(6, false, {8.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
+    Settle();
+    const Vec2i upcoming{0, 6};
+    const bool made = driver->StepUntil(
+        [&] {
+          // Forward, back to the start of the chunk row now and then, never into the next.
+          rig->position.z = rig->position.z < 15.0f ? rig->position.z + 0.01f : 8.0f;
+          if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return manager->chunkDataManager->TerrainReadyFor(upcoming);
+        },
+        workers ? 100000 : 50);
+    EXPECT_EQ(made, workers);
+    EXPECT_FALSE(manager->chunkDataManager->data.contains({0, 8}));
+    EXPECT_FALSE(manager->chunkMap.contains(upcoming));
+    driver.reset();
+  }
+}
+
+// The only worker is held for the whole test, so whatever is built was made on the main
+// thread: the terrain of queued positions that no worker started, and their meshes, each
+// while the frame's budget has room.
+TEST_F(ChunkManagerTest, WithTheWorkersBusyTheMainThreadMakesQueuedTerrainWithinItsBudget) {
+  JobSystem jobs(1);
+  std::promise<void> open;
+  std::atomic<bool> running{false};
+  auto gate = jobs.Submit([future = open.get_future().share(), &running](unsigned) {
+    running = true;
+    future.wait();
+    return 0;
+  });
+  while (!running) std::this_thread::yield();
+  Start(4, false, {8.0f, 80.0f, 8.0f}, &jobs);
+  manager->chunkWorkBudget = 1.0f;  // room for a chunk's terrain even on a slow test machine
+  const bool built = driver->StepUntil([&] { return manager->activeChunks.size() >= 10; }, 2000);
+  EXPECT_TRUE(built);
+  EXPECT_GT(manager->chunkDataManager->terrainCounts().madeHere, 0u);
+  EXPECT_EQ(manager->chunkDataManager->terrainCounts().generatedInline, 0u);
+  open.set_value();
+  gate.Take();
+  driver.reset();
 }
 
 // A build that throws (here: no texture for stone) is logged, ends the frame's passes and

@@ -69,7 +69,7 @@ JobSystem::~JobSystem() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
     // Jobs nobody started are dropped; their owners have gone or will only cancel them.
-    for (auto* queue : {&urgent_, &normal_}) {
+    for (auto* queue : {&urgent_, &normal_, &background_}) {
       for (const auto& job : *queue) job->TryCancel();
       queue->clear();
     }
@@ -83,7 +83,10 @@ JobSystem::~JobSystem() {
 void JobSystem::Enqueue(std::shared_ptr<jobs_detail::JobBase> job, JobPriority priority) {
   {
     const std::lock_guard lock(mutex_);
-    (priority == JobPriority::Urgent ? urgent_ : normal_).push_back(std::move(job));
+    // A raised job stays in its old queue too; whichever copy comes first runs it and the
+    // other is skipped, since only a queued job is handed out.
+    auto& queue = priority == JobPriority::Urgent ? urgent_ : priority == JobPriority::Normal ? normal_ : background_;
+    queue.push_back(std::move(job));
   }
   wake_.notify_one();
 }
@@ -91,7 +94,7 @@ void JobSystem::Enqueue(std::shared_ptr<jobs_detail::JobBase> job, JobPriority p
 std::shared_ptr<jobs_detail::JobBase> JobSystem::Pop(bool wait) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    for (auto* queue : {&urgent_, &normal_}) {
+    for (auto* queue : {&urgent_, &normal_, &background_}) {
       while (!queue->empty()) {
         std::shared_ptr<jobs_detail::JobBase> job = std::move(queue->front());
         queue->pop_front();
@@ -100,7 +103,7 @@ std::shared_ptr<jobs_detail::JobBase> JobSystem::Pop(bool wait) {
       }
     }
     if (!wait || stopping_) return nullptr;
-    wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !normal_.empty(); });
+    wake_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !normal_.empty() || !background_.empty(); });
   }
 }
 

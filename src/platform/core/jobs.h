@@ -115,6 +115,10 @@ class JobHandle {
     if (job_ && !job_->TryCancel()) job_->WaitWhileRunning();
     job_.reset();
   }
+  // Runs the job here (slot 0) if no worker has started it, and never waits for one that
+  // has, so that a thread with time to spare can take work off a busy pool. True when it
+  // ran here; the result then waits in the handle for Take.
+  bool RunHereIfQueued() { return job_ && job_->TryRun(0); }
 
  private:
   friend class JobSystem;
@@ -123,8 +127,9 @@ class JobHandle {
 };
 
 // Urgent jobs (the meshes a frame is about to adopt) are started before every normal one
-// (terrain wanted ahead of need); within a priority, in the order submitted.
-enum class JobPriority { Urgent, Normal };
+// (terrain of what is asked for), and those before every background one (terrain of what
+// will be asked for soon); within a priority, in the order submitted.
+enum class JobPriority { Urgent, Normal, Background };
 
 class JobSystem {
  public:
@@ -151,6 +156,14 @@ class JobSystem {
     return JobHandle<T>(std::move(job));
   }
 
+  // Moves a job that has not started up to `priority` (never down): it then starts in
+  // turn with the jobs of that priority.
+  template <typename T>
+  void Raise(const JobHandle<T>& handle, JobPriority priority) {
+    if (handle.job_ && !workers_.empty() && handle.job_->state() == jobs_detail::JobState::Queued)
+      Enqueue(handle.job_, priority);
+  }
+
   // Runs queued jobs on the calling thread (the main thread, slot 0) until the queue is
   // empty or `until` says stop; lets the main thread help while it would otherwise wait.
   void Help(const std::function<bool()>& until);
@@ -164,6 +177,7 @@ class JobSystem {
   std::condition_variable wake_;
   std::deque<std::shared_ptr<jobs_detail::JobBase>> urgent_;
   std::deque<std::shared_ptr<jobs_detail::JobBase>> normal_;
+  std::deque<std::shared_ptr<jobs_detail::JobBase>> background_;
   bool stopping_ = false;
 #if OAK_JOBS_HAVE_THREADS
   std::vector<std::thread> workers_;

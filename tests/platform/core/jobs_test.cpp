@@ -84,6 +84,7 @@ class BusyWorker {
     open_.set_value();
     return job_.Take();
   }
+  bool RunHereIfQueued() { return job_.RunHereIfQueued(); }
 
  private:
   std::promise<void> open_;
@@ -104,6 +105,14 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   auto takenOver = jobs.Submit([](unsigned slot) { return slot; });
   EXPECT_EQ(takenOver.Take(), 0u) << "run by the main thread while the worker is busy";
 
+  // Run in place without taking the result, and never waiting for a job a worker runs.
+  auto inPlace = jobs.Submit([](unsigned slot) { return slot + 10; });
+  EXPECT_TRUE(inPlace.RunHereIfQueued());
+  EXPECT_TRUE(inPlace.ready());
+  EXPECT_FALSE(inPlace.RunHereIfQueued()) << "a job runs once";
+  EXPECT_EQ(inPlace.Take(), 10u);
+  EXPECT_FALSE(busy.RunHereIfQueued());
+
   EXPECT_EQ(busy.Release(), 0u);
   // The worker skips the cancelled job and goes on with what follows it.
   auto after = jobs.Submit([](unsigned slot) { return slot; });
@@ -112,7 +121,7 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   EXPECT_EQ(cancelledRuns, 0);
 }
 
-TEST(JobSystem, UrgentJobsStartBeforeNormalOnes) {
+TEST(JobSystem, JobsStartByPriorityAndARaisedJobMovesUp) {
   JobSystem jobs(1);
   BusyWorker busy(jobs);
   std::mutex mutex;
@@ -124,11 +133,17 @@ TEST(JobSystem, UrgentJobsStartBeforeNormalOnes) {
       return id;
     };
   };
-  auto normal = jobs.Submit(record(1));
-  auto urgent = jobs.Submit(record(2), JobPriority::Urgent);
+  auto background = jobs.Submit(record(1), JobPriority::Background);
+  auto normal = jobs.Submit(record(2));
+  auto raised = jobs.Submit(record(3), JobPriority::Background);
+  auto urgent = jobs.Submit(record(4), JobPriority::Urgent);
+  jobs.Raise(raised, JobPriority::Normal);
+  // Never down: it stays where it was raised to.
+  jobs.Raise(raised, JobPriority::Background);
   busy.Release();
-  while (!normal.ready() || !urgent.ready()) std::this_thread::yield();
-  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+  for (auto* job : {&background, &normal, &raised, &urgent})
+    while (!job->ready()) std::this_thread::yield();
+  EXPECT_EQ(order, (std::vector<int>{4, 2, 3, 1})) << "each ran once, by priority, then in the order queued";
 }
 
 TEST(JobSystem, HelpRunsQueuedJobsOnTheCallingThread) {

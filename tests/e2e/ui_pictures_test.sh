@@ -5,7 +5,9 @@
 # interface shows in UI_BOX (a box of picture_check's not-sky) on both, and that the ES
 # picture matches the desktop one. Run under a display that offers both kinds of context
 # (xvfb-run). Mesa also runs the desktop renderer on an ES context, so the log line is
-# what shows the ES build was the one used.
+# what shows the ES build was the one used. Both runs make their chunks on the main thread:
+# with workers, which far chunks are built two frames after start-up depends on the
+# workers' timing, and the two pictures would differ there.
 set -euo pipefail
 oakstone=$1 check=$2 box=$3
 shift 3
@@ -16,7 +18,7 @@ keep=${OAK_KEEP_SCREENSHOT:-}
 shoot() {  # NAME RENDERER-NAME [FLAGS...]
   local name=$1 renderer=$2
   shift 2
-  "$oakstone" --data-dir "$work/$name" --screenshot "$work/$name.png" --log-level debug "$@" >"$work/$name.log" 2>&1 ||
+  "$oakstone" --data-dir "$work/$name" --screenshot "$work/$name.png" --log-level debug --threads 0 "$@" >"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; exit 1; }
   grep -q "UI renderer: the $renderer build" "$work/$name.log" ||
     { echo "the $name run did not start the $renderer UI renderer:" >&2; cat "$work/$name.log" >&2; exit 1; }

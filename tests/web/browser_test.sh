@@ -43,6 +43,7 @@ servers=()
 trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 serve() {  # serve NAME [--one-thread]: starts a server and sets $url to its address
   local log="$work/server-$1.log"
+  : >"$log"  # emptied here, not by the server's redirection, so a log of an earlier run is never read
   python3 "$source_dir/scripts/serve-web.py" "${@:2}" "$build" 0 >"$log" 2>&1 &
   servers+=($!)
   local deadline=$((SECONDS + 30))

@@ -97,6 +97,12 @@ Task AudioManager::Load() {
   while (!restWanted_ && !loaded_) co_await NextFrame{};
   if (!loaded_) StartDecodingRest();
   while (!loaded_ && !rest_->ready()) co_await NextFrame{};
+  // Handing a decoded track to the device copies megabytes of samples; one file a frame
+  // keeps the frame that would take them all at once from running long. A dig meanwhile
+  // takes the rest at once (FinishLoading), and the loop ends.
+  const std::vector<std::filesystem::path> folders = RestFolders();
+  for (const auto& folder : folders)
+    while (!loaded_ && rest_->DeliverOne(folder)) co_await NextFrame{};
   FinishLoading();
 }
 

@@ -151,7 +151,16 @@ TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylist
   EXPECT_EQ(log.Count("Music started loading"), 0);
 
   m.PlayNewPlaylist(m.music.game.clips);
-  ASSERT_TRUE(RunFramesUntil([&m] { return m.loaded(); }));
+  // Handing a decoded file to the device copies all its samples, so the rest arrives one
+  // file a frame rather than all in one long frame.
+  size_t handedBefore = device_.handed.size(), mostInAFrame = 0;
+  for (int frame = 0; frame < 100000 && !m.loaded(); ++frame) {
+    engine_.RunFrame(kFrame);
+    mostInAFrame = std::max(mostInAFrame, device_.handed.size() - handedBefore);
+    handedBefore = device_.handed.size();
+  }
+  ASSERT_TRUE(m.loaded());
+  EXPECT_EQ(mostInAFrame, 1u);
   EXPECT_EQ(Handed(),
             (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg", "music/game/creative/c1.ogg",
                                       "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg", "dig/Grass2.ogg",

@@ -32,4 +32,13 @@ void ClipPreload::Deliver(const std::filesystem::path& folder) {
   std::erase_if(pending_, [](const Pending& p) { return !p.job.valid(); });
 }
 
+bool ClipPreload::DeliverOne(const std::filesystem::path& folder) {
+  const auto it =
+      std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.folder == folder && p.job.valid(); });
+  if (it == pending_.end()) return false;
+  device_.AddDecoded(it->file, it->job.Take());
+  pending_.erase(it);
+  return true;
+}
+
 }  // namespace oak::audio

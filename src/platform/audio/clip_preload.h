@@ -26,6 +26,9 @@ class ClipPreload {
   // Hands the device every decoded file that was found under `folder` (one of those given
   // at construction), in path order; waits for any still being decoded.
   void Deliver(const std::filesystem::path& folder);
+  // Hands the device the first file of `folder` not delivered yet, waiting for it if it
+  // is still being decoded; false once there is none.
+  bool DeliverOne(const std::filesystem::path& folder);
 
  private:
   struct Pending {

@@ -292,9 +292,7 @@ std::vector<Vec2i> ChunkManager::UpcomingPoints(glm::vec3 camera, const std::vec
   return out;
 }
 
-bool ChunkManager::WithinBudget(float moreSeconds) const {
-  return FrameWorkSeconds() + moreSeconds <= chunkWorkBudget;
-}
+bool ChunkManager::WithinBudget(float moreSeconds) const { return FrameWorkSeconds() + moreSeconds <= chunkWorkBudget; }
 
 // One worker, busy with the meshes (which go first), leaves the terrain of queued
 // positions waiting while this thread sleeps out most of its frame; what of it no worker

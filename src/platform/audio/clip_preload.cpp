@@ -33,8 +33,8 @@ void ClipPreload::Deliver(const std::filesystem::path& folder) {
 }
 
 bool ClipPreload::DeliverOne(const std::filesystem::path& folder) {
-  const auto it =
-      std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.folder == folder && p.job.valid(); });
+  const auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const Pending& p) { return p.folder == folder && p.job.valid(); });
   if (it == pending_.end()) return false;
   device_.AddDecoded(it->file, it->job.Take());
   pending_.erase(it);

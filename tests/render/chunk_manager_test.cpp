@@ -65,6 +65,17 @@ class ChunkManagerTest : public ::testing::Test {
     driver->LoadScene("Game");
     driver->Step(1);
   }
+  // With workers: frames until nothing waits in the load queue and the chunks at and next to
+  // the origin are built; a millisecond's sleep a frame gives the workers time however
+  // slow the machine.
+  bool StepUntilAroundTheOriginBuilt() {
+    return driver->StepUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return manager->loadQueue.empty() && manager->chunkMap.contains({0, 0}) && manager->chunkMap.contains({1, 1});
+        },
+        20000);
+  }
   std::set<Vec2i> Active() const { return {manager->activeChunks.begin(), manager->activeChunks.end()}; }
   // Where the world started by Start keeps its changes; none unless a test gives one.
   const ChunkChangeStore* changeStore = nullptr;
@@ -332,11 +343,7 @@ TEST_F(ChunkManagerTest, MeshJobsAskedForTogetherShareTheirCopies) {
 TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBudget) {
   JobSystem jobs(1);
   Start(4, false, {0.0f, 80.0f, 0.0f}, &jobs);
-  const auto settled = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return manager->loadQueue.empty() && manager->chunkMap.contains({0, 0}) && manager->chunkMap.contains({1, 1});
-  };
-  ASSERT_TRUE(driver->StepUntil(settled, 20000));
+  ASSERT_TRUE(StepUntilAroundTheOriginBuilt());
   std::promise<void> running, open;
   std::shared_future<void> gate = open.get_future().share();
   auto blocker = jobs.Submit(
@@ -378,11 +385,7 @@ TEST_F(ChunkManagerTest, MeshesTheWorkerHasNotStartedAreMadeHereOnlyWithinTheBud
 TEST_F(ChunkManagerTest, UploadsOwedByAFramesMeshesCountAgainstItsBudget) {
   JobSystem jobs(1);
   Start(4, false, {0.0f, 80.0f, 0.0f}, &jobs);
-  const auto settled = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return manager->loadQueue.empty() && manager->chunkMap.contains({0, 0}) && manager->chunkMap.contains({1, 1});
-  };
-  ASSERT_TRUE(driver->StepUntil(settled, 20000));
+  ASSERT_TRUE(StepUntilAroundTheOriginBuilt());
   manager->chunkWorkBudget = 1.0f;
   manager->meshUploadSeconds = 1.0f;
   const double chargedBefore = manager->workCounts().uploadCharged;

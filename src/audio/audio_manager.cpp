@@ -22,6 +22,16 @@ int32_t TickCountMs() {
 
 bool Contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 
+template <typename T>
+void FisherYates(Random& rnd, std::vector<T>& list) {
+  int32_t n = int32_t(list.size());
+  while (n > 1) {
+    const int32_t k = rnd.Next(n);
+    --n;
+    std::swap(list[size_t(k)], list[size_t(n)]);
+  }
+}
+
 }  // namespace
 
 AudioManager* AudioManager::instance = nullptr;
@@ -45,8 +55,15 @@ void AudioManager::Start() {
   // Started before the game scene's own start-up (which comes later in this frame and may
   // wait for the disk while it creates a world), so that the workers decode the menu music
   // meanwhile instead of beside the start-up square's terrain and meshes.
-  menuPreload_ = std::make_unique<audio::ClipPreload>(device(), engine().devices().jobs,
-                                                      std::vector<std::filesystem::path>{MenuFolder()});
+  // Of the menu tracks only the one that plays first is needed behind the loading screen;
+  // the others are decoded with the rest, long before a menu track can follow it.
+  JobSystem* jobs = engine().devices().jobs;
+  std::vector<std::filesystem::path> files = device().FilesToDecode(MenuFolder());
+  if (files.size() > 1 && jobs && jobs->workerCount() > 0) {
+    firstMenuTrack_ = FirstToPlay(files);
+    files = {firstMenuTrack_};
+  }
+  menuPreload_ = std::make_unique<audio::ClipPreload>(device(), jobs, MenuFolder(), std::move(files));
   StartTask(Load());
   StartTask(MusicPlayer());
 }
@@ -70,13 +87,20 @@ audio::AudioDevice& AudioManager::device() {
 }
 
 AudioManager::Clips& AudioManager::Shuffle(Clips& list) {
-  int32_t n = int32_t(list.size());
-  while (n > 1) {
-    const int32_t k = rnd.Next(n);
-    --n;
-    std::swap(list[size_t(k)], list[size_t(n)]);
-  }
+  FisherYates(rnd, list);
   return list;
+}
+
+std::filesystem::path AudioManager::FirstToPlay(const std::vector<std::filesystem::path>& files) const {
+  // The menu playlist is these files' clips shuffled by the next draws of `rnd`, which
+  // depend on the count only; a copy makes the same draws and leaves `rnd` as it is. (A
+  // file that turns out not to decode shortens the list, and the guess may be wrong: the
+  // track then waits for its decoding when it starts.)
+  Random draws = rnd;
+  std::vector<size_t> order(files.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  FisherYates(draws, order);
+  return files[order.front()];
 }
 
 Task AudioManager::Load() {
@@ -89,7 +113,17 @@ Task AudioManager::Load() {
   // block is dug.
   const auto menuFolder = MenuFolder();
   while (!menuPreload_->ready()) co_await NextFrame{};
-  menuPreload_->Deliver(menuFolder);
+  if (firstMenuTrack_.empty()) {
+    menuPreload_->Deliver(menuFolder);
+  } else {
+    // In path order, as LoadClips would decode them (and warn of those that fail).
+    for (const auto& file : device().FilesToDecode(menuFolder)) {
+      if (file.lexically_normal() == firstMenuTrack_.lexically_normal())
+        menuPreload_->Deliver(menuFolder);
+      else
+        device().AddAwaited(file);
+    }
+  }
   menuPreload_.reset();
   Clips menu = device().LoadClips(menuFolder);
   music.menu.clips = std::move(Shuffle(menu));
@@ -109,7 +143,7 @@ Task AudioManager::Load() {
 std::filesystem::path AudioManager::MenuFolder() const { return assetsFolder / "Audio" / "music" / "menu"; }
 
 std::vector<std::filesystem::path> AudioManager::RestFolders() const {
-  return {assetsFolder / "Audio" / "music" / "game", assetsFolder / "Audio" / "dig"};
+  return {MenuFolder(), assetsFolder / "Audio" / "music" / "game", assetsFolder / "Audio" / "dig"};
 }
 
 void AudioManager::StartDecodingRest() {
@@ -121,9 +155,10 @@ void AudioManager::FinishLoading() {
   StartDecodingRest();
   const std::vector<std::filesystem::path> folders = RestFolders();
   rest_->Deliver(folders[0]);
+  rest_->Deliver(folders[1]);
   LoadMusic();
   Log::Debug("Music started loading");
-  rest_->Deliver(folders[1]);
+  rest_->Deliver(folders[2]);
   LoadDigSounds();
   Log::Debug("Dig sounds started loading");
   rest_.reset();
@@ -196,6 +231,11 @@ void AudioManager::StartNextTrack(float& waitForNextTrack) {
     const auto at = std::find(playlist.begin(), playlist.end(), musicAudioSource->clip());
     if (at != playlist.end() && size_t(at - playlist.begin()) + 1 < playlist.size())
       next = size_t(at - playlist.begin()) + 1;
+  }
+  if (device().awaitsSamples(playlist[next])) {
+    // A menu track due before the rest was wanted: its samples are needed now.
+    StartDecodingRest();
+    rest_->Deliver(MenuFolder());
   }
   musicAudioSource->SetClip(playlist[next]);
   musicAudioSource->Play();

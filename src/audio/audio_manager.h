@@ -117,6 +117,8 @@ class AudioManager : public Behaviour {
  private:
   audio::AudioDevice& device();
   std::filesystem::path MenuFolder() const;
+  // Which of the menu folder's `files` (in path order) the menu playlist will start with.
+  std::filesystem::path FirstToPlay(const std::vector<std::filesystem::path>& files) const;
   std::vector<std::filesystem::path> RestFolders() const;
   void StartDecodingRest();
   void LoadMusic();
@@ -128,8 +130,11 @@ class AudioManager : public Behaviour {
   std::unique_ptr<audio::AudioDevice> silentDevice_;
   // The menu music being decoded, from Start until the loading task hands it to the device.
   std::unique_ptr<audio::ClipPreload> menuPreload_;
-  // The game music and dig sounds being decoded, from when they are first wanted until
-  // they are in place.
+  // The one menu track decoded before `ready` when the others wait for the rest; empty
+  // when every menu track is decoded first.
+  std::filesystem::path firstMenuTrack_;
+  // The other menu tracks, the game music and the dig sounds being decoded, from when they
+  // are first wanted until they are in place.
   std::unique_ptr<audio::ClipPreload> rest_;
   bool restWanted_ = false;
   bool loaded_ = false;

@@ -132,8 +132,9 @@ TEST_F(AudioManagerTest, LoadSplitsPlaylistsAndSortsDigSoundsByName) {
   EXPECT_FALSE(channel().hasClip()) << "nothing plays before a playlist is chosen";
 }
 
-// Only the menu playlist is decoded before the music may start; the game playlists and
-// the dig sets are decoded once a game playlist is chosen, and handed over in path order.
+// Only the menu track that plays first is decoded before the music may start (the other
+// menu track is in the playlist already, waiting for its samples); the rest is decoded
+// once a game playlist is chosen, and handed over in path order.
 TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylistIsChosen) {
   JobSystem jobs(2);
   engine_.devices().jobs = &jobs;
@@ -142,8 +143,10 @@ TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylist
   engine_.LoadScene("Sound");
   ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
   AudioManager& m = *AudioManager::instance;
-  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg"}));
-  EXPECT_EQ(Sorted(Names(m.music.menu.clips)), (std::vector<std::string>{"m1", "m2"}));
+  ASSERT_EQ(Sorted(Names(m.music.menu.clips)), (std::vector<std::string>{"m1", "m2"}));
+  const std::string first = m.music.menu.clips[0]->name(), second = m.music.menu.clips[1]->name();
+  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/" + first + ".ogg"}));
+  EXPECT_EQ(device_.awaited, (std::vector<fs::path>{fs::path("assets/Audio/music/menu") / (second + ".ogg")}));
   m.PlayNewPlaylist(m.music.menu.clips);
   for (int i = 0; i < 5; ++i) engine_.RunFrame(kFrame);
   EXPECT_FALSE(m.loaded()) << "the menu playlist alone asks for nothing more";
@@ -162,7 +165,8 @@ TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylist
   ASSERT_TRUE(m.loaded());
   EXPECT_EQ(mostInAFrame, 1u);
   EXPECT_EQ(Handed(),
-            (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg", "music/game/creative/c1.ogg",
+            (std::vector<std::string>{"music/menu/" + first + ".ogg", "music/menu/" + second + ".ogg",
+                                      "music/game/creative/c1.ogg",
                                       "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg", "dig/Grass2.ogg",
                                       "dig/grass1.ogg", "dig/leaves.ogg", "dig/stone gravel.ogg", "dig/stone1.ogg",
                                       "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
@@ -200,7 +204,34 @@ TEST_F(AudioManagerTest, TheMenuMusicIsOnTheWorkersBeforeTheRestOfTheSceneStarts
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->askedAtStart, (std::vector<fs::path>{fs::path("assets") / "Audio" / "music" / "menu"}));
   ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
-  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/m1.ogg", "music/menu/m2.ogg"}));
+  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/" + AudioManager::instance->music.menu.clips[0]->name() +
+                                                ".ogg"}));
+  engine_.Shutdown();
+  engine_.devices().jobs = nullptr;
+}
+
+// A menu track that comes due before anything asked for the rest (the first one and its
+// silence over, still in the menu playlist) gets its samples before it starts.
+TEST_F(AudioManagerTest, AMenuTrackDueBeforeTheRestIsWantedIsDecodedBeforeItStarts) {
+  JobSystem jobs(1);
+  engine_.devices().jobs = &jobs;
+  device_.decodes = true;
+  engine_.LoadScene("Sound");
+  ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
+  AudioManager& m = *AudioManager::instance;
+  m.PlayNewPlaylist(m.music.menu.clips);
+  ASSERT_GT(FramesUntilPlaying(5), 0);
+  ASSERT_EQ(device_.handed.size(), 1u);
+  channel().EndTrack();
+  size_t handedWhenSecondStarted = 0;
+  for (int frame = 0; frame < 200 * 16 && channel().started.size() < 2; ++frame) {
+    engine_.RunFrame(kFrame);
+    handedWhenSecondStarted = device_.handed.size();
+  }
+  ASSERT_EQ(channel().started.size(), 2u);
+  EXPECT_EQ(channel().started[1], m.music.menu.clips[1]->name());
+  EXPECT_EQ(handedWhenSecondStarted, 2u) << "the second menu track, and nothing more yet";
+  EXPECT_FALSE(m.loaded());
   engine_.Shutdown();
   engine_.devices().jobs = nullptr;
 }

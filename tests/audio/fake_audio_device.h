@@ -70,6 +70,13 @@ class FakeAudioDevice final : public audio::AudioDevice {
     return files;
   }
   void AddDecoded(const std::filesystem::path& file, audio::DecodedClip) override { handed.push_back(file); }
+  void AddAwaited(const std::filesystem::path& file) override { awaited.push_back(file); }
+  bool awaitsSamples(const audio::ClipPtr& clip) const override {
+    for (const auto& file : awaited) {
+      if (std::find(handed.begin(), handed.end(), file) == handed.end() && files_.at(file) == clip) return true;
+    }
+    return false;
+  }
   std::unique_ptr<audio::MusicChannel> CreateChannel() override {
     auto c = std::make_unique<FakeChannel>();
     channels.push_back(c.get());
@@ -89,6 +96,7 @@ class FakeAudioDevice final : public audio::AudioDevice {
   std::vector<OneShot> oneShots;
   bool decodes = false;
   std::vector<std::filesystem::path> handed;
+  std::vector<std::filesystem::path> awaited;  // clips made before their samples, in order
   mutable std::vector<std::filesystem::path> askedToDecode;  // folders, in the order asked
 
  private:

@@ -40,6 +40,19 @@ class AudioDevice {
     (void)file;
     (void)decoded;
   }
+  // Makes the clip of `file` before its samples are decoded, from what its header tells,
+  // so that LoadClips gives it in its place at once; FilesToDecode still lists the file
+  // and AddDecoded later gives the same clip its samples. Until then the clip is silent
+  // (`awaitsSamples`). A file whose header already shows that it cannot be decoded gets
+  // no clip and the warning LoadClips would give; a stream found corrupt only when decoded
+  // warns then and stays silent. A file the device has is left as it is; a device that
+  // never decodes does nothing.
+  virtual void AddAwaited(const std::filesystem::path& file) { (void)file; }
+  // True while `clip` (made by AddAwaited) waits for its samples.
+  virtual bool awaitsSamples(const ClipPtr& clip) const {
+    (void)clip;
+    return false;
+  }
 
   virtual std::unique_ptr<MusicChannel> CreateChannel() = 0;
 

@@ -34,14 +34,21 @@ void MixDown(const Sample* frames, size_t frameCount, int channels, ToInt toInt,
   }
 }
 
-Pcm DecodeVorbis(const std::filesystem::path& path) {
-  OggVorbis_File vf;
+// Opens `vf` on `path` and gives its stream's format; throws as decoding does when the
+// file is no Ogg Vorbis stream with sound.
+const vorbis_info& OpenVorbis(const std::filesystem::path& path, OggVorbis_File& vf) {
   if (ov_fopen(path.c_str(), &vf) != 0) Fail(path, "not a readable Ogg Vorbis stream");
   const vorbis_info* info = ov_info(&vf, -1);
   if (!info || info->channels <= 0) {
     ov_clear(&vf);
     Fail(path, "no audio stream");
   }
+  return *info;
+}
+
+Pcm DecodeVorbis(const std::filesystem::path& path) {
+  OggVorbis_File vf;
+  const vorbis_info* info = &OpenVorbis(path, vf);
   Pcm pcm;
   pcm.sampleRate = int(info->rate);
   const int channels = info->channels;
@@ -116,6 +123,19 @@ Pcm DecodeWav(const std::filesystem::path& path, const std::string& bytes) {
   return pcm;
 }
 
+std::string ReadClipBytes(const std::filesystem::path& path) {
+  try {
+    return ReadWholeFile(path);
+  } catch (const std::exception&) {
+    Fail(path, "cannot be read");
+  }
+}
+
+bool IsVorbis(const std::string& bytes) { return bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0; }
+bool IsWav(const std::string& bytes) {
+  return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> ListClipFiles(const std::filesystem::path& folder) {
@@ -131,16 +151,32 @@ std::vector<std::filesystem::path> ListClipFiles(const std::filesystem::path& fo
 }
 
 Pcm DecodeClipFile(const std::filesystem::path& path) {
-  std::string bytes;
-  try {
-    bytes = ReadWholeFile(path);
-  } catch (const std::exception&) {
-    Fail(path, "cannot be read");
-  }
-  if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) return DecodeVorbis(path);
-  if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
-    return DecodeWav(path, bytes);
+  const std::string bytes = ReadClipBytes(path);
+  if (IsVorbis(bytes)) return DecodeVorbis(path);
+  if (IsWav(bytes)) return DecodeWav(path, bytes);
   Fail(path, "neither Ogg Vorbis nor WAV");
+}
+
+ClipHeader ProbeClipFile(const std::filesystem::path& path) {
+  ClipHeader header;
+  try {
+    const std::string bytes = ReadClipBytes(path);
+    if (IsWav(bytes)) {
+      header.seconds = DecodeWav(path, bytes).seconds();
+    } else if (IsVorbis(bytes)) {
+      OggVorbis_File vf;
+      const vorbis_info& info = OpenVorbis(path, vf);
+      // Decoding gives one mono sample per frame, so the stated frame count is its length.
+      const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+      header.seconds = frames > 0 && info.rate > 0 ? float(size_t(frames)) / float(int(info.rate)) : 0.0f;
+      ov_clear(&vf);
+    } else {
+      Fail(path, "neither Ogg Vorbis nor WAV");
+    }
+  } catch (const std::exception& e) {
+    header.error = e.what();
+  }
+  return header;
 }
 
 DecodedClip TryDecodeClipFile(const std::filesystem::path& path) {

@@ -31,4 +31,14 @@ Pcm DecodeClipFile(const std::filesystem::path& path);
 // The same, with a failure given back instead of thrown; safe on any thread.
 DecodedClip TryDecodeClipFile(const std::filesystem::path& path);
 
+// What a file's header tells without decoding its sound: the seconds it lasts, or the
+// reason decoding would fail (then `error` is non-empty and reads as decoding's would). A
+// WAV file is read whole (that is as quick as its header); an Ogg Vorbis stream can still
+// turn out corrupt further in, which only decoding finds.
+struct ClipHeader {
+  float seconds = 0;
+  std::string error;
+};
+ClipHeader ProbeClipFile(const std::filesystem::path& path);
+
 }  // namespace oak::audio

@@ -12,12 +12,22 @@ ClipPreload::ClipPreload(AudioDevice& device, JobSystem* jobs, const std::vector
   std::set<std::filesystem::path> seen;  // a folder's listing may hold another's files
   for (const auto& folder : folders) {
     for (auto& file : device.FilesToDecode(folder)) {
-      if (!seen.insert(file.lexically_normal()).second) continue;
-      // Sound is what the player hears first, so it goes ahead of terrain made ahead of need.
-      auto job = jobs->Submit([file](unsigned) { return TryDecodeClipFile(file); }, JobPriority::Urgent);
-      pending_.push_back({folder, std::move(file), std::move(job)});
+      if (seen.insert(file.lexically_normal()).second) Start(*jobs, folder, std::move(file));
     }
   }
+}
+
+ClipPreload::ClipPreload(AudioDevice& device, JobSystem* jobs, const std::filesystem::path& folder,
+                         std::vector<std::filesystem::path> files)
+    : device_(device) {
+  if (!jobs || jobs->workerCount() == 0) return;
+  for (auto& file : files) Start(*jobs, folder, std::move(file));
+}
+
+void ClipPreload::Start(JobSystem& jobs, const std::filesystem::path& folder, std::filesystem::path file) {
+  // Sound is what the player hears first, so it goes ahead of terrain made ahead of need.
+  auto job = jobs.Submit([file](unsigned) { return TryDecodeClipFile(file); }, JobPriority::Urgent);
+  pending_.push_back({folder, std::move(file), std::move(job)});
 }
 
 bool ClipPreload::ready() const {

@@ -18,6 +18,9 @@ class ClipPreload {
   // Starts one job per file under `folders` that `device` would still decode, each file
   // once; `jobs` may be null. Both must outlive the preload.
   ClipPreload(AudioDevice& device, JobSystem* jobs, const std::vector<std::filesystem::path>& folders);
+  // Starts one job for each of `files`, which `device` would decode for LoadClips(folder).
+  ClipPreload(AudioDevice& device, JobSystem* jobs, const std::filesystem::path& folder,
+              std::vector<std::filesystem::path> files);
   ClipPreload(const ClipPreload&) = delete;
   ClipPreload& operator=(const ClipPreload&) = delete;
 
@@ -31,6 +34,8 @@ class ClipPreload {
   bool DeliverOne(const std::filesystem::path& folder);
 
  private:
+  void Start(JobSystem& jobs, const std::filesystem::path& folder, std::filesystem::path file);
+
   struct Pending {
     std::filesystem::path folder;
     std::filesystem::path file;

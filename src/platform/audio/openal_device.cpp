@@ -100,6 +100,8 @@ class OpenAlDevice final : public AudioDevice {
   std::vector<ClipPtr> LoadClips(const std::filesystem::path& folder) override;
   std::vector<std::filesystem::path> FilesToDecode(const std::filesystem::path& folder) const override;
   void AddDecoded(const std::filesystem::path& file, DecodedClip decoded) override;
+  void AddAwaited(const std::filesystem::path& file) override;
+  bool awaitsSamples(const ClipPtr& clip) const override;
   std::unique_ptr<MusicChannel> CreateChannel() override { return std::make_unique<OpenAlChannel>(liveness_); }
   void PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) override;
   void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) override {
@@ -112,6 +114,8 @@ class OpenAlDevice final : public AudioDevice {
  private:
   // The clip of `file`, or null (with a warning) when it has no samples to give.
   ClipPtr MakeClip(const std::filesystem::path& file, const DecodedClip& decoded);
+  // Puts `pcm` into `buffer`; false (with a warning) when the device refuses it.
+  static bool FillBuffer(ALuint buffer, const std::filesystem::path& file, const Pcm& pcm);
 
   ALCdevice* device_;
   ALCcontext* context_;
@@ -120,7 +124,17 @@ class OpenAlDevice final : public AudioDevice {
   int nextVoice_ = 0;
   // Same file, same clip object; null marks a file that failed, so it warns only once.
   std::map<std::filesystem::path, ClipPtr> cache_;
+  // Files of cache_ whose clips wait for their samples (AddAwaited).
+  std::map<std::filesystem::path, ClipPtr> awaited_;
 };
+
+bool OpenAlDevice::FillBuffer(ALuint buffer, const std::filesystem::path& file, const Pcm& pcm) {
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm.samples.data(), ALsizei(pcm.samples.size() * sizeof(int16_t)),
+               pcm.sampleRate);
+  if (alGetError() == AL_NO_ERROR) return true;
+  Log::Warningf("Cannot load sound file {} into the sound device", file.string());
+  return false;
+}
 
 ClipPtr OpenAlDevice::MakeClip(const std::filesystem::path& file, const DecodedClip& decoded) {
   if (!decoded.error.empty()) {
@@ -130,11 +144,8 @@ ClipPtr OpenAlDevice::MakeClip(const std::filesystem::path& file, const DecodedC
   const Pcm& pcm = decoded.pcm;
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, pcm.samples.data(), ALsizei(pcm.samples.size() * sizeof(int16_t)),
-               pcm.sampleRate);
-  if (alGetError() != AL_NO_ERROR) {
+  if (!FillBuffer(buffer, file, pcm)) {
     alDeleteBuffers(1, &buffer);
-    Log::Warningf("Cannot load sound file {} into the sound device", file.string());
     return nullptr;
   }
   return std::make_shared<AudioClip>(file.stem().string(), pcm.seconds(), buffer);
@@ -153,13 +164,46 @@ std::vector<ClipPtr> OpenAlDevice::LoadClips(const std::filesystem::path& folder
 
 std::vector<std::filesystem::path> OpenAlDevice::FilesToDecode(const std::filesystem::path& folder) const {
   std::vector<std::filesystem::path> files = ListClipFiles(folder);
-  std::erase_if(files, [this](const std::filesystem::path& f) { return cache_.contains(f.lexically_normal()); });
+  std::erase_if(files, [this](const std::filesystem::path& f) {
+    const auto key = f.lexically_normal();
+    return cache_.contains(key) && !awaited_.contains(key);
+  });
   return files;
 }
 
 void OpenAlDevice::AddDecoded(const std::filesystem::path& file, DecodedClip decoded) {
   const auto key = file.lexically_normal();
+  if (const auto it = awaited_.find(key); it != awaited_.end()) {
+    const ClipPtr clip = it->second;
+    awaited_.erase(it);
+    if (!decoded.error.empty()) {
+      Log::Warning(decoded.error);
+      return;
+    }
+    FillBuffer(clip->buffer(), file, decoded.pcm);
+    return;
+  }
   if (!cache_.contains(key)) cache_.emplace(key, MakeClip(file, decoded));
+}
+
+void OpenAlDevice::AddAwaited(const std::filesystem::path& file) {
+  const auto key = file.lexically_normal();
+  if (cache_.contains(key)) return;
+  const ClipHeader header = ProbeClipFile(file);
+  if (!header.error.empty()) {
+    Log::Warning(header.error);
+    cache_.emplace(key, nullptr);
+    return;
+  }
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  auto clip = std::make_shared<AudioClip>(file.stem().string(), header.seconds, buffer);
+  cache_.emplace(key, clip);
+  awaited_.emplace(key, std::move(clip));
+}
+
+bool OpenAlDevice::awaitsSamples(const ClipPtr& clip) const {
+  return std::any_of(awaited_.begin(), awaited_.end(), [&clip](const auto& entry) { return entry.second == clip; });
 }
 
 void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position, float gain) {

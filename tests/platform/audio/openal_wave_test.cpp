@@ -103,6 +103,46 @@ TEST_F(WaveDeviceTest, ClipsDecodedOnWorkersSoundAsIfTheDeviceHadDecodedThem) {
   EXPECT_GT(Peak(Finish(device)), 3000);
 }
 
+// A clip made before its samples holds its place in the folder's list from the start, is
+// silent until they come, and then sounds; a file whose header shows it broken gets none.
+TEST_F(WaveDeviceTest, AClipAwaitingItsSamplesKeepsItsPlaceAndSoundsOnceTheyCome) {
+  const fs::path folder = dir_ / "awaited";
+  WriteTone(folder / "a.wav", 0.2f);
+  WriteTone(folder / "b.wav", 0.4f);
+  WriteBytes(folder / "broken.ogg", "not a sound");
+  auto device = OpenAudioDevice();
+  LogCapture log;
+  device->AddAwaited(folder / "b.wav");
+  device->AddAwaited(folder / "broken.ogg");
+  EXPECT_EQ(log.CountContaining("broken.ogg"), 1);
+  EXPECT_EQ(device->FilesToDecode(folder), (std::vector<fs::path>{folder / "a.wav", folder / "b.wav"}));
+  const auto clips = device->LoadClips(folder);
+  EXPECT_EQ(log.CountContaining("broken.ogg"), 1) << "warned once";
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[1]->name(), "b");
+  EXPECT_NEAR(clips[1]->length(), 0.4f, 0.001f);
+  EXPECT_FALSE(device->awaitsSamples(clips[0]));
+  EXPECT_TRUE(device->awaitsSamples(clips[1]));
+  device->AddDecoded(folder / "b.wav", TryDecodeClipFile(folder / "b.wav"));
+  EXPECT_FALSE(device->awaitsSamples(clips[1]));
+  EXPECT_TRUE(device->FilesToDecode(folder).empty());
+  EXPECT_EQ(device->LoadClips(folder), clips) << "the same clip objects, in the same places";
+  device->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+  device->PlayOneShot(clips[1], {0, 0, -1}, 1);
+  Wait(0.3);
+  EXPECT_GT(Peak(Finish(device)), 3000);
+}
+
+// The header's length of a shipped track is the length its decoding gives.
+TEST(ClipHeader, LengthOfAShippedTrackIsItsDecodedLength) {
+  const auto files = ListClipFiles(fs::path(OAK_ASSETS_DIR) / "Audio" / "music" / "menu");
+  ASSERT_FALSE(files.empty());
+  const ClipHeader header = ProbeClipFile(files.front());
+  EXPECT_EQ(header.error, "");
+  EXPECT_EQ(header.seconds, DecodeClipFile(files.front()).seconds());
+  EXPECT_NE(ProbeClipFile(fs::temp_directory_path() / "oak-no-such-sound.ogg").error, "");
+}
+
 TEST_F(WaveDeviceTest, OneShotIsHeardFromItsSideOfTheListener) {
   WriteTone(dir_ / "pan" / "tone.wav", 0.4f);
   auto device = OpenAudioDevice();

@@ -87,38 +87,61 @@ struct AppDevices {
   std::unique_ptr<oak::ui::UiLayer> ui;
 };
 
-void OpenUi(AppDevices& devices) {
+oak::ui::UiConfig WindowUiConfig(oak::gfx::GlFlavor flavor) {
+  oak::ui::UiConfig config;
+  config.cjkTexts = {oak::AgreementForm::kTitle};
+  config.glslVersion = flavor == oak::gfx::GlFlavor::Es30 ? "#version 300 es" : "#version 330 core";
+  return config;
+}
+
+void OpenUi(AppDevices& devices, oak::ui::UiFontsPtr fonts) {
   if (!devices.window) {
     devices.ui = oak::ui::UiLayer::CreateHeadless({1280.0f, 720.0f});
     return;
   }
-  oak::ui::UiConfig config;
-  config.cjkTexts = {oak::AgreementForm::kTitle};
-  config.glslVersion = devices.window->flavor() == oak::gfx::GlFlavor::Es30 ? "#version 300 es" : "#version 330 core";
-  devices.ui = oak::ui::UiLayer::CreateForWindow(devices.window->sdlWindow(), devices.window->glContext(), config);
+  devices.ui = oak::ui::UiLayer::CreateForWindow(devices.window->sdlWindow(), devices.window->glContext(),
+                                                 WindowUiConfig(devices.window->flavor()), std::move(fonts));
   oak::ui::UiLayer* ui = devices.ui.get();
   devices.window->SetEventHook([ui](const SDL_Event& event) { return ui->ProcessEvent(event); });
   devices.renderer->SetOverlay([ui](int, int) { ui->Render(); });
 }
 
-AppDevices OpenDevices(const oak::AppOptions& options) {
+// The sound device, the window with its renderer and the UI's fonts take tens of
+// milliseconds each to set up and need nothing of each other: the sound device opens on a
+// worker, and in a window the fonts are built on one too, while this thread makes the
+// window, its GL context and the renderer (or, headless, builds the fonts). Without
+// workers each runs here when it is taken. What they would log is logged here, in one
+// order.
+AppDevices OpenDevices(const oak::AppOptions& options, oak::JobSystem& jobs) {
+  using oak::JobPriority;
   AppDevices devices;
-  devices.audio = oak::audio::OpenAudioDevice();
+  auto audio = jobs.Submit([](unsigned) { return oak::audio::TryOpenAudioDevice(); }, JobPriority::Urgent);
+  const auto takeAudio = [&devices, &audio] {
+    oak::audio::OpenedAudioDevice opened = audio.Take();
+    if (!opened.warning.empty()) oak::Log::Warning(opened.warning);
+    devices.audio = std::move(opened.device);
+  };
   if (options.headless) {
     devices.renderer = oak::gfx::Renderer::CreateNull();
     devices.renderer->SetPackedMeshes(options.packedVertices);
-    OpenUi(devices);
+    OpenUi(devices, nullptr);
+    takeAudio();
     return devices;
   }
   oak::gfx::WindowConfig config;
   config.flavor = options.gles ? oak::gfx::GlFlavor::Es30 : oak::gfx::GlFlavor::Desktop33;
   config.fullscreen = options.fullscreen;
   if (options.windowSize) std::tie(config.width, config.height) = *options.windowSize;
+  // No UI layer exists yet, as building fonts apart from one asks.
+  auto fonts = jobs.Submit(
+      [flavor = config.flavor](unsigned) { return oak::ui::UiLayer::BuildFonts(WindowUiConfig(flavor), false); },
+      JobPriority::Urgent);
   devices.window = std::make_unique<oak::gfx::Window>(config);
   oak::Log::Debugf("OpenGL {}", devices.window->Describe());
   devices.renderer = oak::gfx::Renderer::CreateOpenGl(options.assetsDir / "shaders", config.flavor);
   devices.renderer->SetPackedMeshes(options.packedVertices);
-  OpenUi(devices);
+  OpenUi(devices, fonts.Take());
+  takeAudio();
   return devices;
 }
 
@@ -307,7 +330,7 @@ int Run(oak::AppOptions& options) {
   // Started once for the whole run: every world's terrain and meshes use the same workers.
   oak::JobSystem jobs(options.threads.value_or(oak::JobSystem::DefaultWorkerCount()));
   oak::Log::Debugf("Worker threads: {}", jobs.workerCount());
-  AppDevices devices = OpenDevices(options);
+  AppDevices devices = OpenDevices(options, jobs);
   oak::Engine engine(oak::EngineConfig{options.dataDir});
   oak::CheckPreferenceRanges(engine.prefs(), oak::PlayerSettings::kRanges);
   if (options.fullscreen) engine.prefs().SetFloat(oak::PlayerSettings::kFullscreen, 1);

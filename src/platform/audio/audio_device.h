@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -68,6 +69,15 @@ class AudioDevice {
 // Opens the default output. Never fails: without one it logs a single warning and
 // returns the silent device.
 std::unique_ptr<AudioDevice> OpenAudioDevice();
+
+// The same, giving the warning back instead of logging it (empty when the output opened),
+// so that the device may be opened on another thread and the warning logged in the
+// caller's order.
+struct OpenedAudioDevice {
+  std::unique_ptr<AudioDevice> device;
+  std::string warning;
+};
+OpenedAudioDevice TryOpenAudioDevice();
 
 // A device that loads clips by name only (files are listed, not decoded) and plays
 // nothing.

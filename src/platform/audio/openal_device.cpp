@@ -230,17 +230,23 @@ void OpenAlDevice::PlayOneShot(const ClipPtr& clip, glm::vec3 position, float ga
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenAudioDevice() {
+OpenedAudioDevice TryOpenAudioDevice() {
   ALCdevice* device = alcOpenDevice(nullptr);
   ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  // The context is made current for the whole process, not for the opening thread.
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     if (device) alcCloseDevice(device);
-    Log::Warning(device ? "The sound device could not be set up; the game goes on without sound"
-                        : "No sound device could be opened; the game goes on without sound");
-    return MakeSilentDevice();
+    return {MakeSilentDevice(), device ? "The sound device could not be set up; the game goes on without sound"
+                                       : "No sound device could be opened; the game goes on without sound"};
   }
-  return std::make_unique<OpenAlDevice>(device, context);
+  return {std::make_unique<OpenAlDevice>(device, context), {}};
+}
+
+std::unique_ptr<AudioDevice> OpenAudioDevice() {
+  OpenedAudioDevice opened = TryOpenAudioDevice();
+  if (!opened.warning.empty()) Log::Warning(opened.warning);
+  return std::move(opened.device);
 }
 
 }  // namespace oak::audio

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <backends/imgui_impl_sdl.h>
@@ -48,11 +49,11 @@ std::vector<uint16_t> CjkRangesOf(const std::vector<std::string>& texts) {
   return std::vector<uint16_t>(ranges.begin(), ranges.end());
 }
 
-std::string ReadFontOrWarn(const std::filesystem::path& path) {
+std::string ReadFontOrNote(const std::filesystem::path& path, std::vector<std::string>& warnings) {
   try {
     return ReadWholeFile(path);
   } catch (const std::exception& e) {
-    Log::Warningf("UI font {} could not be read ({}); using the built-in font", path.string(), e.what());
+    warnings.push_back(fmt::format("UI font {} could not be read ({}); using the built-in font", path.string(), e.what()));
     return {};
   }
 }
@@ -68,32 +69,95 @@ void LogRecovery(void*, const char* format, ...) {
 
 }  // namespace
 
-UiLayer::UiLayer(SDL_Window* window, UiConfig config)
+// The atlas is ImGui's own type; it lives apart from the context (ImGui builds it without
+// one), so that it can be built before the context exists.
+struct UiFonts {
+  ImFontAtlas atlas;
+  // The atlas points into these until it is destroyed.
+  std::string latinBytes;
+  std::string cjkBytes;
+  std::vector<uint16_t> cjkRanges;
+  ImFont* regular = nullptr;
+  ImFont* large = nullptr;
+  std::vector<std::string> warnings;
+};
+
+void UiFontsDeleter::operator()(UiFonts* fonts) const { delete fonts; }
+
+namespace {
+
+ImFont* AddFonts(UiFonts& fonts, float units, bool headless) {
+  const float px = units * kFontOversample;
+  ImFont* font = nullptr;
+  if (!fonts.latinBytes.empty()) {
+    static const ImWchar kLatinRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x2190, 0x21FF, 0};
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    // Without a window the glyphs are never drawn, only measured, and their advances do not
+    // depend on oversampling: rasterising them once instead of three times across saves
+    // most of the atlas's build time at start.
+    if (headless) cfg.OversampleH = 1;
+    font = fonts.atlas.AddFontFromMemoryTTF(fonts.latinBytes.data(), int(fonts.latinBytes.size()), px, &cfg,
+                                            kLatinRanges);
+  }
+  if (font == nullptr) {
+    ImFontConfig cfg;
+    cfg.SizePixels = px;
+    font = fonts.atlas.AddFontDefault(&cfg);
+  }
+  if (!fonts.cjkBytes.empty() && !fonts.cjkRanges.empty()) {
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.MergeMode = true;
+    cfg.FontNo = 0;
+    fonts.atlas.AddFontFromMemoryTTF(fonts.cjkBytes.data(), int(fonts.cjkBytes.size()), px, &cfg,
+                                     reinterpret_cast<const ImWchar*>(fonts.cjkRanges.data()));
+  }
+  return font;
+}
+
+}  // namespace
+
+UiFontsPtr UiLayer::BuildFonts(const UiConfig& config, bool headless) {
+  UiFontsPtr fonts(new UiFonts);
+  fonts->latinBytes =
+      !config.latinFontBytes.empty() ? config.latinFontBytes : ReadFontOrNote(config.latinFont, fonts->warnings);
+  fonts->cjkRanges = CjkRangesOf(config.cjkTexts);
+  if (!fonts->cjkRanges.empty()) {
+    fonts->cjkBytes =
+        !config.cjkFontBytes.empty() ? config.cjkFontBytes : ReadFontOrNote(config.cjkFont, fonts->warnings);
+  }
+  fonts->regular = AddFonts(*fonts, config.regularTextSize, headless);
+  fonts->large = AddFonts(*fonts, config.largeTextSize, headless);
+  if (!fonts->atlas.Build()) throw std::runtime_error("UI font atlas could not be built");
+  return fonts;
+}
+
+UiLayer::UiLayer(SDL_Window* window, UiConfig config, UiFontsPtr fonts)
     : window_(window), config_(std::move(config)), canvas_(config_.referenceSize) {
   // ImGui keeps one global context; a second layer would silently share it.
   if (ImGui::GetCurrentContext() != nullptr) throw std::logic_error("only one UiLayer may exist at a time");
+  fonts_ = fonts ? std::move(fonts) : BuildFonts(config_, window == nullptr);
+  for (const std::string& warning : fonts_->warnings) Log::Warning(warning);
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(&fonts_->atlas);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // window layout comes from code, never from a file in the working folder
   io.LogFilename = nullptr;
-  try {
-    BuildFonts();
-  } catch (...) {
-    ImGui::DestroyContext();  // the destructor does not run for a half-made layer
-    throw;
-  }
+  io.FontDefault = regular_ = fonts_->regular;
+  large_ = fonts_->large;
 }
 
 std::unique_ptr<UiLayer> UiLayer::CreateHeadless(glm::vec2 displaySize, UiConfig config) {
-  std::unique_ptr<UiLayer> layer(new UiLayer(nullptr, std::move(config)));
+  std::unique_ptr<UiLayer> layer(new UiLayer(nullptr, std::move(config), nullptr));
   layer->SetDisplaySize(displaySize);
   return layer;
 }
 
-std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glContext, UiConfig config) {
+std::unique_ptr<UiLayer> UiLayer::CreateForWindow(SDL_Window* window, void* glContext, UiConfig config,
+                                                  UiFontsPtr fonts) {
   if (window == nullptr) throw std::invalid_argument("UiLayer needs a window");
-  std::unique_ptr<UiLayer> layer(new UiLayer(window, std::move(config)));
+  std::unique_ptr<UiLayer> layer(new UiLayer(window, std::move(config), std::move(fonts)));
   if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) throw std::runtime_error("ImGui SDL backend failed to start");
   const GlBackend& gl = GlBackendFor(layer->config_.glslVersion);
   if (!gl.init(layer->config_.glslVersion.c_str())) {
@@ -113,50 +177,6 @@ UiLayer::~UiLayer() {
     ImGui_ImplSDL2_Shutdown();
   }
   ImGui::DestroyContext();
-}
-
-ImFont* UiLayer::AddFonts(float units) {
-  ImGuiIO& io = ImGui::GetIO();
-  float px = units * kFontOversample;
-  ImFont* font = nullptr;
-  if (!latinBytes_.empty()) {
-    static const ImWchar kLatinRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x2190, 0x21FF, 0};
-    ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
-    // Without a window the glyphs are never drawn, only measured, and their advances do not
-    // depend on oversampling: rasterising them once instead of three times across saves
-    // most of the atlas's build time at start.
-    if (window_ == nullptr) cfg.OversampleH = 1;
-    font = io.Fonts->AddFontFromMemoryTTF(latinBytes_.data(), int(latinBytes_.size()), px, &cfg, kLatinRanges);
-  }
-  if (font == nullptr) {
-    ImFontConfig cfg;
-    cfg.SizePixels = px;
-    font = io.Fonts->AddFontDefault(&cfg);
-  }
-  if (!cjkBytes_.empty() && !cjkRanges_.empty()) {
-    ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
-    cfg.MergeMode = true;
-    cfg.FontNo = 0;
-    io.Fonts->AddFontFromMemoryTTF(cjkBytes_.data(), int(cjkBytes_.size()), px, &cfg,
-                                   reinterpret_cast<const ImWchar*>(cjkRanges_.data()));
-  }
-  return font;
-}
-
-void UiLayer::BuildFonts() {
-  latinBytes_ = !config_.latinFontBytes.empty() ? std::move(config_.latinFontBytes) : ReadFontOrWarn(config_.latinFont);
-  cjkRanges_ = CjkRangesOf(config_.cjkTexts);
-  if (!cjkRanges_.empty()) {
-    cjkBytes_ = !config_.cjkFontBytes.empty() ? std::move(config_.cjkFontBytes) : ReadFontOrWarn(config_.cjkFont);
-  }
-  ImGuiIO& io = ImGui::GetIO();
-  io.Fonts->Clear();
-  regular_ = AddFonts(config_.regularTextSize);
-  large_ = AddFonts(config_.largeTextSize);
-  if (!io.Fonts->Build()) throw std::runtime_error("UI font atlas could not be built");
-  io.FontDefault = regular_;
 }
 
 ImFont* UiLayer::font(FontSize size) const { return size == FontSize::Large ? large_ : regular_; }

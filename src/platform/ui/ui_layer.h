@@ -61,11 +61,25 @@ struct UiConfig {
   std::string glslVersion = "#version 330 core";
 };
 
+// A layer's fonts, built before the layer (see UiLayer::BuildFonts).
+struct UiFonts;
+struct UiFontsDeleter {
+  void operator()(UiFonts* fonts) const;
+};
+using UiFontsPtr = std::unique_ptr<UiFonts, UiFontsDeleter>;
+
 class UiLayer {
  public:
-  // Throws std::runtime_error when the ImGui backends cannot start.
-  static std::unique_ptr<UiLayer> CreateForWindow(SDL_Window* window, void* glContext, UiConfig config = {});
+  // Throws std::runtime_error when the ImGui backends cannot start. `fonts`, when given,
+  // are those BuildFonts made for `config` in a window; otherwise they are built here.
+  static std::unique_ptr<UiLayer> CreateForWindow(SDL_Window* window, void* glContext, UiConfig config = {},
+                                                  UiFontsPtr fonts = nullptr);
   static std::unique_ptr<UiLayer> CreateHeadless(glm::vec2 displaySize, UiConfig config = {});
+  // Builds the fonts a layer made with `config` (in a window, or headless) would build:
+  // the slowest part of making a layer, which may so run on another thread while no layer
+  // exists. Logs nothing itself; the layer that takes them logs their warnings. Throws
+  // std::runtime_error when the atlas cannot be built.
+  static UiFontsPtr BuildFonts(const UiConfig& config, bool headless);
   ~UiLayer();
   UiLayer(const UiLayer&) = delete;
   UiLayer& operator=(const UiLayer&) = delete;
@@ -104,9 +118,7 @@ class UiLayer {
   static constexpr const char* kLayerWindowName = "##oak-ui-layer";
 
  private:
-  UiLayer(SDL_Window* window, UiConfig config);
-  void BuildFonts();
-  ImFont* AddFonts(float units);
+  UiLayer(SDL_Window* window, UiConfig config, UiFontsPtr fonts);
   void FeedImGuiMouse();
   void ClaimPressesOverPanels();
   void ApplyStyle();
@@ -116,10 +128,9 @@ class UiLayer {
   Canvas canvas_;
   std::vector<Pointer> pointers_;
   PointerClaims claims_;
-  // ImGui keeps pointers to the glyph ranges and the font bytes until it is destroyed.
-  std::vector<uint16_t> cjkRanges_;
-  std::string latinBytes_;
-  std::string cjkBytes_;
+  // The context's font atlas, with the glyph ranges and font bytes it points into; freed
+  // after the context.
+  UiFontsPtr fonts_;
   // ImGui's left button and position as last fed from our pointers.
   bool mouseDown_ = false;
   glm::vec2 mousePos_{0};

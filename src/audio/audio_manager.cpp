@@ -118,10 +118,11 @@ Task AudioManager::Load() {
   } else {
     // In path order, as LoadClips would decode them (and warn of those that fail).
     for (const auto& file : device().FilesToDecode(menuFolder)) {
-      if (file.lexically_normal() == firstMenuTrack_.lexically_normal())
+      if (file.lexically_normal() == firstMenuTrack_.lexically_normal()) {
         menuPreload_->Deliver(menuFolder);
-      else
+      } else {
         device().AddAwaited(file);
+      }
     }
   }
   menuPreload_.reset();

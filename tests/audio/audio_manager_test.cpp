@@ -164,12 +164,11 @@ TEST_F(AudioManagerTest, WithWorkersTheMenuComesFirstAndTheRestWhenAGamePlaylist
   }
   ASSERT_TRUE(m.loaded());
   EXPECT_EQ(mostInAFrame, 1u);
-  EXPECT_EQ(Handed(),
-            (std::vector<std::string>{"music/menu/" + first + ".ogg", "music/menu/" + second + ".ogg",
-                                      "music/game/creative/c1.ogg",
-                                      "music/game/g1.ogg", "music/game/g2.ogg", "music/game/g3.ogg", "dig/Grass2.ogg",
-                                      "dig/grass1.ogg", "dig/leaves.ogg", "dig/stone gravel.ogg", "dig/stone1.ogg",
-                                      "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
+  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/" + first + ".ogg", "music/menu/" + second + ".ogg",
+                                                "music/game/creative/c1.ogg", "music/game/g1.ogg", "music/game/g2.ogg",
+                                                "music/game/g3.ogg", "dig/Grass2.ogg", "dig/grass1.ogg",
+                                                "dig/leaves.ogg", "dig/stone gravel.ogg", "dig/stone1.ogg",
+                                                "dig/sub/wood_grass.wav", "dig/wet_grass1.ogg"}));
   EXPECT_EQ(Sorted(Names(m.music.game.clips)), (std::vector<std::string>{"g1", "g2", "g3"}));
   EXPECT_EQ(Names(m.music.game.creative.clips), (std::vector<std::string>{"c1"}));
   EXPECT_EQ(Names(m.dig.grass), (std::vector<std::string>{"grass1", "wood_grass"}));
@@ -204,8 +203,8 @@ TEST_F(AudioManagerTest, TheMenuMusicIsOnTheWorkersBeforeTheRestOfTheSceneStarts
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->askedAtStart, (std::vector<fs::path>{fs::path("assets") / "Audio" / "music" / "menu"}));
   ASSERT_TRUE(RunFramesUntil([] { return AudioManager::instance && AudioManager::instance->ready; }));
-  EXPECT_EQ(Handed(), (std::vector<std::string>{"music/menu/" + AudioManager::instance->music.menu.clips[0]->name() +
-                                                ".ogg"}));
+  EXPECT_EQ(Handed(),
+            (std::vector<std::string>{"music/menu/" + AudioManager::instance->music.menu.clips[0]->name() + ".ogg"}));
   engine_.Shutdown();
   engine_.devices().jobs = nullptr;
 }

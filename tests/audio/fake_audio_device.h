@@ -96,7 +96,7 @@ class FakeAudioDevice final : public audio::AudioDevice {
   std::vector<OneShot> oneShots;
   bool decodes = false;
   std::vector<std::filesystem::path> handed;
-  std::vector<std::filesystem::path> awaited;  // clips made before their samples, in order
+  std::vector<std::filesystem::path> awaited;                // clips made before their samples, in order
   mutable std::vector<std::filesystem::path> askedToDecode;  // folders, in the order asked
 
  private:

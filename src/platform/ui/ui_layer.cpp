@@ -53,7 +53,8 @@ std::string ReadFontOrNote(const std::filesystem::path& path, std::vector<std::s
   try {
     return ReadWholeFile(path);
   } catch (const std::exception& e) {
-    warnings.push_back(fmt::format("UI font {} could not be read ({}); using the built-in font", path.string(), e.what()));
+    warnings.push_back(
+        fmt::format("UI font {} could not be read ({}); using the built-in font", path.string(), e.what()));
     return {};
   }
 }
@@ -97,8 +98,8 @@ ImFont* AddFonts(UiFonts& fonts, float units, bool headless) {
     // depend on oversampling: rasterising them once instead of three times across saves
     // most of the atlas's build time at start.
     if (headless) cfg.OversampleH = 1;
-    font = fonts.atlas.AddFontFromMemoryTTF(fonts.latinBytes.data(), int(fonts.latinBytes.size()), px, &cfg,
-                                            kLatinRanges);
+    font =
+        fonts.atlas.AddFontFromMemoryTTF(fonts.latinBytes.data(), int(fonts.latinBytes.size()), px, &cfg, kLatinRanges);
   }
   if (font == nullptr) {
     ImFontConfig cfg;

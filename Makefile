@@ -57,7 +57,7 @@ test-asan: setup
 # The suites that run work on worker threads (the job system, terrain and meshes, the chunk manager, the
 # inline and threaded game sessions, sound decoded for the audio manager and the OpenAL device) under
 # ThreadSanitizer.
-TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|ThreadsAgree|ChunkLight|Workers/ClipPreload|AudioManagerTest.WithWorkers|WaveDeviceTest.ClipsDecodedOnWorkers)
+TSAN_TESTS ?= ^(JobSystem|ChunkDataManager|ChunkManager|ChunkBuild|ThreadsAgree|ChunkLight|Workers/ClipPreload|AudioManagerTest.WithWorkers|AudioManagerTest.AMenuTrackDue|WaveDeviceTest.ClipsDecodedOnWorkers)
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DOAK_TSAN=ON -DOAK_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)

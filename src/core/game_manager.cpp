@@ -80,7 +80,7 @@ void GameManager::CreateTextures() {
 void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
   // A world about to be made knows its seed before its folder and description are written
   // (a synced write), so the workers make its first terrain meanwhile.
-  if (!saveDataManager->WorldExists(worldInfo.name))
+  if (saveDataManager->WouldCreateWorld(worldInfo.name))
     world->PrepareNewWorld(worldInfo, gameSettings, saveDataManager.get());
   const WorldInfo info = saveDataManager->Initialize(worldInfo);
   auto* renderer = engine().devices().renderer;

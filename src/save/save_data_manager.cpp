@@ -163,8 +163,8 @@ WorldInfo SaveDataManager::ParseWorldInfo(std::string_view text) {
   return WorldInfo{name->get<std::string>(), int32_t(seed->get<int64_t>())};
 }
 
-bool SaveDataManager::WorldExists(const std::string& name) const {
-  return CheckWorldName(name).empty() && Exists(saveDirectory_ / name);
+bool SaveDataManager::WouldCreateWorld(const std::string& name) const {
+  return CheckWorldName(name).empty() && !Exists(saveDirectory_ / name);
 }
 
 WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {

@@ -78,6 +78,10 @@ void GameManager::CreateTextures() {
 }
 
 void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  // A world about to be made knows its seed before its folder and description are written
+  // (a synced write), so the workers make its first terrain meanwhile.
+  if (saveDataManager->WouldCreateWorld(worldInfo.name))
+    world->PrepareNewWorld(worldInfo, gameSettings, saveDataManager.get());
   const WorldInfo info = saveDataManager->Initialize(worldInfo);
   auto* renderer = engine().devices().renderer;
   mainCamera = renderer ? &renderer->camera() : &ownCamera_;

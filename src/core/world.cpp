@@ -23,11 +23,23 @@ World::~World() {
   if (activeWorld == this) activeWorld = nullptr;
 }
 
+void World::PrepareNewWorld(const WorldInfo& newInfo, const GameSettings& settings, SaveDataManager* saveData) {
+  int32_t seed = newInfo.seed;
+  if (seed == 0) {
+    seed = GenerateSeed();
+    preparedSeed_ = seed;
+  }
+  chunkManager->jobs = engine().devices().jobs;
+  chunkManager->changeStore = saveData;
+  chunkManager->StartTerrainEarly(settings.RenderDistance, seed);
+}
+
 void World::Initialize(const WorldInfo& worldInfo, const GameSettings& settings, const TextureMapper& textureMapper,
                        SaveDataManager* saveData) {
   info = worldInfo;
   const bool newSeed = info.seed == 0;
-  if (newSeed) info.seed = GenerateSeed();
+  if (newSeed) info.seed = preparedSeed_ ? *preparedSeed_ : GenerateSeed();
+  preparedSeed_.reset();
   activeWorld = this;
   chunkManager->jobs = engine().devices().jobs;
   chunkManager->changeStore = saveData;

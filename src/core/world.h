@@ -4,6 +4,7 @@
 // per-frame update.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "blocks/block_types.h"
@@ -33,6 +34,12 @@ class World : public Behaviour {
   void Initialize(const WorldInfo& info, const GameSettings& settings, const TextureMapper& textureMapper,
                   SaveDataManager* saveData = nullptr);
 
+  // Before Initialize, for a world that Initialize is about to make: chooses its seed
+  // now when info.seed is 0 (Initialize then takes that one), and starts the terrain its
+  // chunk manager will stream first on the workers, so that it is made while this thread
+  // writes the world's folder and description.
+  void PrepareNewWorld(const WorldInfo& info, const GameSettings& settings, SaveDataManager* saveData = nullptr);
+
   void LateUpdate() override;
 
   // Reads give AIR and changes are refused before Initialize; heights outside [0, 255]
@@ -56,6 +63,7 @@ class World : public Behaviour {
  private:
   WorldInfo info;
   bool initialized = false;
+  std::optional<int32_t> preparedSeed_;  // chosen by PrepareNewWorld for a description saying 0
 
   static int32_t GenerateSeed();
   static bool InBuildLimits(int32_t x, int32_t y, int32_t z);

@@ -97,7 +97,13 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
   builds_.clear();
   nextBuild_.reset();
   dataCopies_ = {};
-  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
+  // The terrain started early is kept only for the world it was started for.
+  const bool keepEarly = earlySeed_ == worldSeed && chunkDataManager && chunkDataManager->data.empty();
+  if (!keepEarly) {
+    chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
+    startupTerrainCentre_.reset();
+  }
+  earlySeed_.reset();
   mapperCopy_ = std::make_shared<const TextureMapper>(*textureMapper);
   builders_.assign(jobs ? jobs->slotCount() : 1, nullptr);
   builders_[0] = std::make_shared<MeshBuilder>();
@@ -126,6 +132,24 @@ void ChunkManager::Initialize(int32_t renderDistance_, int32_t maximumLoadQueueS
     chunks_.push_back(std::move(chunk));
   }
   StartTask(ShouldRenderThread1());
+}
+
+void ChunkManager::StartTerrainEarly(int32_t renderDistance_, int32_t worldSeed) {
+  if (!jobs || jobs->workerCount() == 0) return;
+  renderDistance = renderDistance_;
+  chunkDataManager = std::make_unique<ChunkDataManager>(worldSeed, jobs, changeStore);
+  earlySeed_ = worldSeed;
+  // The same scan as the frame task's first cycle, which runs in Initialize.
+  Streaming lists;
+  const Vec2i centre = CameraChunk(cameraPosition);
+  Scan(centre, lists);
+  RequestStartupTerrain(centre, SortByDistance(lists.visiblePoints, centre));
+}
+
+void ChunkManager::RequestStartupTerrain(Vec2i centre, const std::vector<Vec2i>& ordered) {
+  if (startupTerrainCentre_ == centre) return;
+  startupTerrainCentre_ = centre;
+  for (const Vec2i p : ordered) chunkDataManager->RequestTerrain(p);
 }
 
 Vec2i ChunkManager::CameraChunk(glm::vec3 position) {
@@ -244,6 +268,9 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
     return (std::abs(p.x - centre.x) <= keep && std::abs(p.y - centre.y) <= keep) || nearQueued(p);
   });
   for (const Vec2i p : loadQueue) chunkDataManager->RequestTerrain(p);
+  // Start-up streams a fixed square: the workers are given all of its terrain at once, so
+  // that they never wait for the frame task's next hand-over while this thread builds.
+  if (isInStartup) RequestStartupTerrain(centre, ordered);
   size_t ahead = 0;
   for (const Vec2i p : ordered) {
     if (ahead == kTerrainLookahead) break;

@@ -47,6 +47,14 @@ class ChunkManager : public Behaviour {
   void Initialize(int32_t renderDistance, int32_t maximumLoadQueueSize, const TextureMapper* textureMapper,
                   int32_t worldSeed);
 
+  // Before Initialize, as soon as the world's seed is known (jobs and changeStore set):
+  // starts on the workers the terrain of the start-up square the first hand-over streams,
+  // around the camera as this manager last saw it, so that it is made while the world is
+  // still being set up. Initialize with the same seed keeps it, with another drops it.
+  // Nothing observable happens here: chunk data, plans, change-file reads and their log
+  // lines are still made by the loads, in their order. Without workers it does nothing.
+  void StartTerrainEarly(int32_t renderDistance, int32_t worldSeed);
+
   // Once per frame after all updates. Appends " / Chunks (Q:.. R:.. A:.. M:..)" to debugText.
   void UpdateChunks(glm::vec3 cameraPosition, glm::vec3 cameraForward, std::string& debugText);
 
@@ -208,6 +216,9 @@ class ChunkManager : public Behaviour {
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
   void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
+  // In start-up: the terrain of every position of the square, nearest first, once for each
+  // camera chunk the square is streamed around.
+  void RequestStartupTerrain(Vec2i centre, const std::vector<Vec2i>& ordered);
   std::vector<Vec2i> UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const;
   // After start-up with workers: makes here, while the frame's budget has room, the terrain
   // of queued positions that no worker has started.
@@ -231,7 +242,10 @@ class ChunkManager : public Behaviour {
   float meshTakeOverSeconds_ = 0.003f;
   // The same for one chunk's terrain.
   float terrainTakeOverSeconds_ = 0.0015f;
-  glm::vec3 lastCamera_{0.0f};  // where the frame task's previous cycle saw the camera
+  glm::vec3 lastCamera_{0.0f};
+  std::optional<int32_t> earlySeed_;           // the seed StartTerrainEarly made chunkDataManager for
+  std::optional<Vec2i> startupTerrainCentre_;  // where the start-up square's terrain was asked for  // where the frame
+                                               // task's previous cycle saw the camera
   WorkCounts workCounts_;
   // Copies shared by the build jobs asked for together.
   SharedCopies dataCopies_;

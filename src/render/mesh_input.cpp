@@ -13,7 +13,7 @@ namespace {
 
 std::shared_ptr<const ChunkData> CopyForBuild(const ChunkData& source) {
   auto copy = std::make_shared<ChunkData>(source.position);
-  copy->blocks = std::make_unique<BlockArray>(*source.blocks);
+  copy->blocks = source.ShareBlocks();
   copy->highestNonAirBlock = source.highestNonAirBlock;
   copy->lightSources = source.lightSources;
   return copy;

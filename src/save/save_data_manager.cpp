@@ -163,6 +163,10 @@ WorldInfo SaveDataManager::ParseWorldInfo(std::string_view text) {
   return WorldInfo{name->get<std::string>(), int32_t(seed->get<int64_t>())};
 }
 
+bool SaveDataManager::WouldCreateWorld(const std::string& name) const {
+  return CheckWorldName(name).empty() && !Exists(saveDirectory_ / name);
+}
+
 WorldInfo SaveDataManager::Initialize(const WorldInfo& info) {
   if (const std::string problem = CheckWorldName(info.name); !problem.empty()) throw std::invalid_argument(problem);
   const fs::path worldDirectory = saveDirectory_ / info.name;

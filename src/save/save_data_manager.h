@@ -41,6 +41,9 @@ class SaveDataManager : public ChunkChangeStore {
   // std::runtime_error naming the file for an unreadable or broken Info.json, and naming
   // the world when another process has it open; none of these changes the world.
   WorldInfo Initialize(const WorldInfo& info);
+  // Whether Initialize would make a new world of this name: a name it accepts, and no
+  // world of that name yet.
+  bool WouldCreateWorld(const std::string& name) const;
 
   // Rewrites Info.json of the open world (atomically). Used once to keep a seed that was
   // chosen for a world whose description said 0.

@@ -39,6 +39,7 @@ void ChunkData::LoadTerrain() {
 void ChunkData::LoadTerrain(std::unique_ptr<BlockArray> generatedBlocks) {
   if (!noise_) throw std::logic_error("Chunk " + ToString(position) + " has no world to plan its structures in");
   blocks = std::move(generatedBlocks);
+  blocksShared_ = false;
   light.reset();
   PlanStructures();
   saveData = ChunkSaveData(position);
@@ -92,7 +93,7 @@ void ChunkData::ReplaySavedChanges() {
                     c.b);
       continue;
     }
-    (*blocks)[BlockIndex(c.x, c.y, c.z)] = c.b;
+    WritableBlocks()[BlockIndex(c.x, c.y, c.z)] = c.b;
     const Vec3i cell(c.x, c.y, c.z);
     const uint8_t level = BlockTypes::lightLevel.at(c.b);
     if (level != 0) {
@@ -113,7 +114,7 @@ void ChunkData::Modify(int x, int y, int z, BlockId blockType) {
   uint8_t& highest = highestNonAirBlock[x * kChunkSize + z];
   Log::Debugf("Current highest block at {}x{} is {}", x, z, highest);
   saveData.changes.emplace_back(uint8_t(x), uint8_t(y), uint8_t(z), blockType);
-  (*blocks)[BlockIndex(x, y, z)] = blockType;
+  WritableBlocks()[BlockIndex(x, y, z)] = blockType;
   if (blockType != BlockTypes::AIR) {
     highest = std::max<uint8_t>(highest, uint8_t(y));
   } else if (highest == y) {
@@ -143,6 +144,20 @@ void ChunkData::WriteThrough() const {
 
 void ChunkData::Unload() {
   if (isDirty && changes_ && !changesUnreadable_) changes_->Save(saveData);
+}
+
+std::shared_ptr<BlockArray> ChunkData::ShareBlocks() const {
+  blocksShared_ = blocks != nullptr;
+  return blocks;
+}
+
+BlockArray& ChunkData::WritableBlocks() {
+  if (blocksShared_) {
+    // Whoever holds the shared array keeps it as it was; this chunk goes on with a copy.
+    blocks = std::make_shared<BlockArray>(*blocks);
+    blocksShared_ = false;
+  }
+  return *blocks;
 }
 
 LightArray& ChunkData::GetLights() {

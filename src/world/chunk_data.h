@@ -70,8 +70,14 @@ class ChunkData {
   // Saves the change list to the store when dirty.
   void Unload();
 
-  BlockArray& GetBlocks() { return *blocks; }
+  // For writing: a block array handed out by ShareBlocks is first copied, so that what
+  // was handed out never changes.
+  BlockArray& GetBlocks() { return WritableBlocks(); }
   const BlockArray& GetBlocks() const { return *blocks; }
+  // The blocks as they are now, for a reader on another thread (a mesh build), without a
+  // copy: this chunk data's later changes go to a copy of its own, so the array handed out
+  // is never written again and its readers need no guard.
+  std::shared_ptr<BlockArray> ShareBlocks() const;
   // The light array is made the first time something asks for it: the mesh builder
   // computes its own light, and 64 KiB per chunk is most of a chunk's memory.
   LightArray& GetLights();
@@ -82,7 +88,9 @@ class ChunkData {
 
   // Read by the manager and the mesh builder.
   const Vec2i position;
-  std::unique_ptr<BlockArray> blocks;
+  // Written only through the chunk data's own changes (see ShareBlocks); set up directly
+  // only before anything has been shared.
+  std::shared_ptr<BlockArray> blocks;
   std::unique_ptr<LightArray> light;
   bool terrainReady = false;
   bool startedLoadingDetails = false;
@@ -105,6 +113,7 @@ class ChunkData {
   void LoadDetails();
   void ReplaySavedChanges();  // in LoadDetails, after the structures, so the player's changes win
   void WriteThrough() const;  // the last change of saveData to the chunk's file
+  BlockArray& WritableBlocks();
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size);
 
   const SeededNoise* noise_ = nullptr;
@@ -112,6 +121,8 @@ class ChunkData {
   // The chunk's change file exists but could not be read: the chunk is shown without its
   // changes and the file is never written over, so nothing in it is lost.
   bool changesUnreadable_ = false;
+  // The array in `blocks` has been handed out by ShareBlocks since it was last copied.
+  mutable bool blocksShared_ = false;
 };
 
 }  // namespace oak

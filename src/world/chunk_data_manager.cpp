@@ -154,7 +154,29 @@ ChunkData& ChunkDataManager::LoadCompletely(Vec2i position, Vec2i reference) {
   return chunk;
 }
 
+std::optional<bool> ChunkDataManager::LoadAgain(Vec2i position) {
+  const std::array<Vec2i, 9> square = Square(position);
+  std::array<const ChunkData*, 9> chunks{};
+  for (size_t i = 0; i < square.size(); ++i) {
+    const auto it = data.find(square[i]);
+    if (it == data.end()) return std::nullopt;
+    chunks[i] = it->second.get();
+  }
+  // As LoadCompletely does, in the same order: a chunk whose details are done has left the
+  // queue, and comes back until the next Update takes it out again.
+  bool ready = true;
+  for (size_t i = 0; i < square.size(); ++i) {
+    if (std::find(loadQueue.begin(), loadQueue.end(), square[i]) == loadQueue.end()) loadQueue.push_back(square[i]);
+    ready = chunks[i]->chunkReady && ready;
+  }
+  return ready;
+}
+
 bool ChunkDataManager::Load(Vec2i position) {
+  if (loaded_.contains(position)) {
+    if (const std::optional<bool> ready = LoadAgain(position)) return *ready;
+    loaded_.erase(position);
+  }
   // Which of the 21 chunks of the footprint already held this position, so that a load
   // that fails part-way (an unreadable change file) can be taken back instead of leaving
   // references that no unload would ever release.
@@ -175,6 +197,7 @@ bool ChunkDataManager::Load(Vec2i position) {
     assert((std::all_of(heldBefore.begin(), heldBefore.end(), [](bool held) { return held; }) ||
             FootprintAgrees(data, position, true)) &&
            "a loaded position must reference its whole footprint");
+    loaded_.insert(position);
     return ready;
   } catch (...) {
     loadQueue.resize(queuedBefore);
@@ -211,6 +234,7 @@ void ChunkDataManager::Update() {
 void ChunkDataManager::UnloadChunk(Vec2i position) {
   // A failed save must not stop the other chunks from letting go of the position; the
   // first error is raised once every reference is gone.
+  loaded_.erase(position);
   std::exception_ptr firstError;
   for (const Vec2i q : Square(position)) {
     try {

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/jobs.h"
@@ -103,6 +105,9 @@ class ChunkDataManager {
 
  private:
   ChunkData& LoadCompletely(Vec2i position, Vec2i reference);
+  // Load of a position loaded before: nothing to create, request or reference, only the
+  // square to queue again. Nothing (and nothing done) when a chunk of the square is gone.
+  std::optional<bool> LoadAgain(Vec2i position);
   ChunkData& OpenOrCreateChunkData(Vec2i position);
   void RemoveReferenceInNeighbors(Vec2i position, Vec2i reference);
   void RemoveReference(Vec2i position, Vec2i reference);
@@ -119,6 +124,10 @@ class ChunkDataManager {
   JobSystem* jobs_;
   uint64_t lastVersion_ = 0;
   TerrainCounts terrainCounts_;
+  // Positions whose Load went through and that no UnloadChunk has let go of since: their
+  // whole footprint exists and references them. A queued position is loaded again in
+  // every pass until it is built.
+  std::unordered_set<Vec2i> loaded_;
   // Declared last so that it goes first: no terrain job outlives the manager.
   std::unordered_map<Vec2i, PendingTerrain> pending_;
 };

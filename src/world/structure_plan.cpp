@@ -115,7 +115,7 @@ void WriteStructures(BlockArray& blocks, const std::vector<ChunkData::StructureI
 }
 
 void ChunkData::PlanStructures() { structures = oak::PlanStructures(*blocks, noise_->seed(), position); }
-void ChunkData::WriteStructures() { oak::WriteStructures(*blocks, structures); }
+void ChunkData::WriteStructures() { oak::WriteStructures(WritableBlocks(), structures); }
 bool ChunkData::IsSpotFree(const std::array<bool, 256>& spotsTaken, Vec2i position, int size) {
   return oak::IsSpotFree(spotsTaken, position, size);
 }

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <map>
+#include <optional>
 #include <set>
 
 #include <unistd.h>
@@ -60,6 +62,7 @@ class ChunkManagerTest : public ::testing::Test {
       manager->jobs = jobs;
       manager->changeStore = changeStore;
       manager->packForGpu = packForGpu;
+      if (earlySeed) manager->StartTerrainEarly(distance, *earlySeed);
       manager->Initialize(distance, 8, &mapper, kSeed);
     });
     driver->LoadScene("Game");
@@ -80,6 +83,14 @@ class ChunkManagerTest : public ::testing::Test {
   // Where the world started by Start keeps its changes; none unless a test gives one.
   const ChunkChangeStore* changeStore = nullptr;
   bool packForGpu = true;
+  // The seed whose terrain Start has the manager begin before Initialize, if any.
+  std::optional<int32_t> earlySeed;
+  // The blocks of every chunk data in memory.
+  std::map<Vec2i, BlockArray> Blocks() const {
+    std::map<Vec2i, BlockArray> out;
+    for (const auto& [position, data] : manager->chunkDataManager->data) out.emplace(position, data->GetBlocks());
+    return out;
+  }
   void Settle(int frames = 400) {
     // Streaming has settled when the queues stay empty for a few frames in a row.
     int quiet = 0;
@@ -559,6 +570,33 @@ TEST_F(ChunkManagerTest, WithWorkersTheTerrainOfPositionsAboutToBeAskedForIsMade
 // The only worker is held for the whole test, so whatever is built was made on the main
 // thread: the terrain of queued positions that no worker started, and their meshes, each
 // while the frame's budget has room.
+// Terrain begun before Initialize (while the world is still being written) covers the
+// start-up square, and serves its loads only when the world has the seed it was made for.
+TEST_F(ChunkManagerTest, TerrainStartedEarlyServesTheStartupOnlyForItsOwnSeed) {
+  Start(4);
+  rig->endStartup = false;
+  ASSERT_TRUE(driver->StepUntil([&] { return manager->StartupFinished() && manager->loadQueue.empty(); }, 2000));
+  const std::map<Vec2i, BlockArray> expected = Blocks();
+
+  for (const int32_t seed : {kSeed, kSeed + 1}) {
+    JobSystem jobs(2);
+    earlySeed = seed;
+    Start(4, true, {0.0f, 80.0f, 0.0f}, &jobs);
+    rig->endStartup = false;
+    const ChunkDataManager::TerrainCounts asked = manager->chunkDataManager->terrainCounts();
+    ASSERT_TRUE(driver->StepUntil([&] { return manager->StartupFinished() && manager->loadQueue.empty(); }, 20000));
+    const ChunkDataManager::TerrainCounts& counts = manager->chunkDataManager->terrainCounts();
+    if (seed == kSeed) {
+      // All asked for before the first frame (with the near positions beyond the square,
+      // which stream next), and every chunk data made from it.
+      EXPECT_GE(asked.requested, expected.size());
+      EXPECT_EQ(counts.requested, asked.requested);
+      EXPECT_EQ(counts.adoptedFinished + counts.adoptedWaiting, expected.size());
+    }
+    EXPECT_TRUE(Blocks() == expected) << "early seed " << seed;
+  }
+}
+
 TEST_F(ChunkManagerTest, WithTheWorkersBusyTheMainThreadMakesQueuedTerrainWithinItsBudget) {
   JobSystem jobs(1);
   std::promise<void> open;

@@ -110,6 +110,19 @@ TEST_F(ChunkDataManagerTest, UnloadingOneOfTwoAdjacentPositionsKeepsWhatTheOther
   EXPECT_EQ(fs::file_size(ChunkFile({0, 0})), 4u);
 }
 
+// A queued position is loaded again in every pass until it is built; once unloaded, its
+// next load must reference its footprint again even where a neighbour kept the chunks.
+TEST_F(ChunkDataManagerTest, LoadingAgainAfterAnUnloadReferencesTheFootprintAgain) {
+  const Vec2i a(0, 0), b(1, 0);
+  LoadReady(a);
+  LoadReady(b);
+  manager.UnloadChunk(a);
+  EXPECT_TRUE(manager.Load(a)) << "b keeps a's square, all of it ready";
+  for (const Vec2i q : Footprint(a)) EXPECT_TRUE(manager.data.at(q)->references.contains(a)) << q;
+  manager.UnloadChunk(b);
+  EXPECT_EQ(Keys(), Footprint(a));
+}
+
 TEST_F(ChunkDataManagerTest, UnloadingTheOnlyPositionEmptiesData) {
   LoadReady({-5, 7});
   manager.Update();

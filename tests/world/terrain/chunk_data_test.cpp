@@ -151,6 +151,32 @@ TEST_F(ChunkDataTest, ModifyBeforeReadyChangesNothing) {
   EXPECT_EQ(chunk.saveData.changes, std::vector<C>{C(1, 2, 3, B::GLOWSTONE)});
 }
 
+// A mesh build on another thread reads the blocks a chunk data shared with it while the
+// chunk goes on changing (details, saved changes, edits): what was shared never changes,
+// and the chunk's own blocks get every change.
+TEST_F(ChunkDataTest, SharedBlocksStayAsTheyWereWhileTheChunkChanges) {
+  ChunkData chunk(Vec2i(0, 0), noise_, store_);
+  chunk.LoadTerrain();
+  chunk.saveData.changes = {C(1, 200, 1, B::GLOWSTONE)};
+  const std::shared_ptr<const BlockArray> terrain = chunk.ShareBlocks();
+  const BlockArray terrainBefore = *terrain;
+  LoadDetails(chunk);
+  EXPECT_TRUE(*terrain == terrainBefore);
+  EXPECT_EQ(chunk.GetBlock(1, 200, 1), B::GLOWSTONE);
+
+  const std::shared_ptr<const BlockArray> ready = chunk.ShareBlocks();
+  const BlockArray readyBefore = *ready;
+  chunk.Modify(2, 200, 2, B::STONE);
+  EXPECT_TRUE(*ready == readyBefore);
+  EXPECT_EQ(chunk.GetBlock(2, 200, 2), B::STONE);
+
+  const std::shared_ptr<const BlockArray> edited = chunk.ShareBlocks();
+  chunk.GetBlocks()[size_t(BlockIndex(3, 200, 3))] = B::STONE;
+  EXPECT_EQ((*edited)[size_t(BlockIndex(2, 200, 2))], B::STONE);
+  EXPECT_EQ((*edited)[size_t(BlockIndex(3, 200, 3))], B::AIR);
+  EXPECT_EQ(chunk.GetBlock(3, 200, 3), B::STONE);
+}
+
 TEST_F(ChunkDataTest, ModifyOutsideTheChunkThrowsAndChangesNothing) {
   const auto chunk = ReadyChunk({0, 0});
   const BlockArray before = chunk->GetBlocks();

@@ -592,7 +592,16 @@ TEST_F(ChunkManagerTest, HandOversMatchAPlainReadingOfTheScanAndChoice) {
     SCOPED_TRACE(workers);
     JobSystem jobs(1);
     Start(5, false, {40.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
-    Settle(workers ? 20000 : 400);
+    // Settled, nothing waits in the task's copyOfLoad either, so the plain reading starts
+    // from the same lists.
+    int quiet = 0;
+    ASSERT_TRUE(driver->StepUntil(
+        [&] {
+          if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          quiet = manager->loadQueue.empty() && manager->GetUnloadQueue().empty() ? quiet + 1 : 0;
+          return quiet >= 4;
+        },
+        20000));
     PlainHandOver plain{.distance = 5, .skipBuilt = workers, .copyOfLoad = {}};
     struct State {
       glm::vec3 position, forward;
@@ -633,7 +642,11 @@ TEST_F(ChunkManagerTest, HandOversMatchAPlainReadingOfTheScanAndChoice) {
       if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(handOvers, 360);
-    EXPECT_GT(queued, 100);
+    // How much a worker builds meanwhile depends on the machine; alone, this thread builds
+    // one a frame.
+    if (!workers) {
+      EXPECT_GT(queued, 100);
+    }
     EXPECT_LT(rig->position.x, -16.0f);
     driver.reset();
   }

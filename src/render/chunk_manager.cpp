@@ -429,7 +429,18 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
   SubmitBuild(position);
   const auto it = builds_.find(position);
   // Without a job (its data cannot be copied) the build here reports why.
-  return it == builds_.end() || it->second.mesh.ready() || CanTakeOverMesh();
+  if (it == builds_.end() || it->second.mesh.ready()) return true;
+  if (!CanTakeOverMesh()) return false;
+  // A mesh the worker is making is waited for only while the budget lasts: a worker slowed
+  // down (the machine's other load) could otherwise hold this frame for many
+  // milliseconds. Past that the position keeps its turn, as when the budget is spent.
+  if (!it->second.mesh.running()) return true;
+  const float room = chunkWorkBudget - FrameWorkSeconds() - meshUploadSeconds;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = it->second.mesh.WaitUntilDone(
+      start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(room)));
+  workCounts_.meshWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return done;
 }
 
 // Two cores give the game one worker, which falls behind when flying fast while this

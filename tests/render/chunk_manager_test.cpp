@@ -485,13 +485,21 @@ TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild)
 
 // With workers after start-up, a position built while it waited to be handed over is not
 // queued again, and the data a frame makes gets its details in that frame, so its mesh can
-// be asked for at once. The one-thread mode keeps the plain rules: there a flight queues
-// built positions and leaves fresh data waiting for the next frame's details.
+// be asked for at once, as long as the frame's budget lasts (here it always does, or never).
+// The one-thread mode keeps the plain rules: there a flight queues built positions and
+// leaves fresh data waiting for the next frame's details.
 TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForDetails) {
-  for (const bool workers : {false, true}) {
-    SCOPED_TRACE(workers);
+  struct Case {
+    bool workers;
+    float budget;
+    bool detailsAtOnce;
+  } cases[] = {{false, 0.004f, false}, {true, 60.0f, true}, {true, 0.0f, false}};
+  for (const Case& c : cases) {
+    const bool workers = c.workers;
+    SCOPED_TRACE(testing::Message() << "workers " << workers << ", budget " << c.budget);
     JobSystem jobs(1);
     Start(6, false, {8.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
+    manager->chunkWorkBudget = c.budget;
     int builtInQueue = 0, waitingForDetails = 0;
     rig->beforeChunks = [&] {
       for (const Vec2i p : manager->loadQueue) builtInQueue += manager->chunkMap.contains(p) ? 1 : 0;
@@ -525,9 +533,12 @@ TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForD
         20000));
     if (workers) {
       EXPECT_EQ(builtInQueue, 0);
-      EXPECT_EQ(waitingForDetails, 0);
     } else {
       EXPECT_GT(builtInQueue, 0);
+    }
+    if (c.detailsAtOnce) {
+      EXPECT_EQ(waitingForDetails, 0);
+    } else {
       EXPECT_GT(waitingForDetails, 0);
     }
     driver.reset();

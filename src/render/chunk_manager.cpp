@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kNearDistance = 48.0f;  // positions this close are loaded whichever way the camera looks
 constexpr float kAheadAngle = 70.0f;    // degrees either side of the flat view direction
+// cos 70 degrees, and how far from it a cosine must lie for the acos test to be decided
+// without taking it: float acos and the conversion to degrees err by far less than this.
+constexpr float kCosAheadAngle = 0.34202014f;
+constexpr float kCosMargin = 1e-4f;
 constexpr float kWaitSeconds = 0.008f;
 constexpr int kStartupPasses = 8;
 // Positions past the load queue, in need order, whose terrain is started ahead.
@@ -47,15 +51,21 @@ glm::vec3 FlatForward(glm::vec3 cameraForward) {
 
 // After start-up: whether the streaming asks for the position whose lower corner lies at
 // toCorner from the camera (flat), and in inRange whether it is within the streamed radius.
+// The angle is needed only for a position in range that is not near, and its acos only
+// when the cosine lies too close to that of 70 degrees to tell.
 bool AheadOrNear(glm::vec3 toCorner, glm::vec3 forward, int renderDistance, bool& inRange) {
   const float d = glm::length(toCorner);
-  const float lengths = d * glm::length(forward);
-  const float angle =
-      lengths < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f)));
   inRange = d < 16.0f * float(renderDistance);
   // Near counts only within range: with a radius under 48 blocks a near position out of
   // range would be built, dropped by the next cycle and built again, every cycle.
-  return inRange && (d < kNearDistance || angle < kAheadAngle);
+  if (!inRange) return false;
+  if (d < kNearDistance) return true;
+  const float lengths = d * glm::length(forward);
+  if (lengths < 1e-15f) return true;  // no flat view direction: an angle of 0
+  const float cosine = std::clamp(glm::dot(toCorner, forward) / lengths, -1.0f, 1.0f);
+  if (cosine > kCosAheadAngle + kCosMargin) return true;
+  if (cosine < kCosAheadAngle - kCosMargin) return false;
+  return glm::degrees(std::acos(cosine)) < kAheadAngle;
 }
 
 std::string ErrorText(const std::exception_ptr& error) {
@@ -174,12 +184,22 @@ Task ChunkManager::ShouldRenderThread1() {
   }
 }
 
+void ChunkManager::ScanSquare::Reset(Vec2i lowCorner, int side) {
+  low_ = lowCorner;
+  side_ = side;
+  cells_.assign(size_t(side) * size_t(side), 0);
+}
+
+void ChunkManager::ScanSquare::ClearFlag(uint8_t flag) {
+  for (uint8_t& cell : cells_) cell &= uint8_t(~flag);
+}
+
 void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
   const glm::vec3 flatCamera(cameraPosition.x, 0.0f, cameraPosition.z);
   const glm::vec3 forward = FlatForward(cameraForward);
   const int side = 2 * renderDistance;
   const int h = renderDistance / 2;
-  lists.inRange.clear();
+  lists.square.Reset(cameraChunkPos - Vec2i(renderDistance, renderDistance), side);
   for (int i = 0; i < side; ++i) {
     for (int j = 0; j < side; ++j) {
       const Vec2i p(cameraChunkPos.x - renderDistance + j, cameraChunkPos.y - renderDistance + i);
@@ -196,9 +216,12 @@ void ChunkManager::Scan(Vec2i cameraChunkPos, Streaming& lists) const {
       }
       if (inRange) {
         lists.inRangePoints.push_back(p);
-        lists.inRange.insert(p);
+        lists.square.Set(p, ScanSquare::kInRange);
       }
-      if (visible) lists.visiblePoints.push_back(p);
+      if (visible) {
+        lists.visiblePoints.push_back(p);
+        lists.square.Set(p, ScanSquare::kVisible);
+      }
     }
   }
 }
@@ -217,14 +240,16 @@ std::vector<Vec2i> ChunkManager::SortByDistance(const std::vector<Vec2i>& points
 }
 
 void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streaming& lists) {
-  lists.active.clear();
-  lists.active.insert(lists.copyOfActiveChunks.begin(), lists.copyOfActiveChunks.end());
+  // Every position of ordered lies in the scanned square, so the square's flags answer
+  // for copyOfActiveChunks there; an active position outside it is out of range.
+  lists.square.ClearFlag(ScanSquare::kActive);
+  for (const Vec2i p : lists.copyOfActiveChunks) lists.square.Set(p, ScanSquare::kActive);
   for (auto it = lists.copyOfActiveChunks.rbegin(); it != lists.copyOfActiveChunks.rend(); ++it) {
-    if (!lists.inRange.contains(*it)) lists.copyOfUnload.push_back(*it);
+    if (!lists.square.Has(*it, ScanSquare::kInRange)) lists.copyOfUnload.push_back(*it);
   }
   for (const Vec2i p : ordered) {
     if (lists.copyOfLoad.size() == size_t(maximumLoadQueueSize)) break;
-    if (!lists.active.contains(p)) lists.copyOfLoad.push_back(p);
+    if (!lists.square.Has(p, ScanSquare::kActive)) lists.copyOfLoad.push_back(p);
   }
   while (!lists.copyOfUnload.empty()) {
     unloadQueue.push_back(lists.copyOfUnload.front());
@@ -246,13 +271,13 @@ void ChunkManager::ChooseAndHandOver(const std::vector<Vec2i>& ordered, Streamin
       queuedAt_[p] = workCounts_.frames;
     }
   }
-  RequestTerrainAhead(ordered);
+  RequestTerrainAhead(ordered, lists.square);
 }
 
 // The workers start on the terrain of what is queued, then of what will be queued next,
 // nearest first, so that Load finds it made; terrain for chunks the camera has left
 // behind is dropped.
-void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
+void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered, const ScanSquare& square) {
   if (!jobs || jobs->workerCount() == 0) return;
   const Vec2i centre = CameraChunk(cameraPosition);
   const int keep = renderDistance + kTerrainKeepMargin;
@@ -288,25 +313,25 @@ void ChunkManager::RequestTerrainAhead(const std::vector<Vec2i>& ordered) {
   const glm::vec3 moved(cameraPosition.x - lastCamera_.x, 0.0f, cameraPosition.z - lastCamera_.z);
   lastCamera_ = cameraPosition;
   if (isInStartup || ahead == kTerrainLookahead || glm::length(moved) < 1e-3f) return;
-  for (const Vec2i p : UpcomingPoints(cameraPosition + kUpcomingDistance * glm::normalize(moved), ordered))
+  for (const Vec2i p : UpcomingPoints(cameraPosition + kUpcomingDistance * glm::normalize(moved), square))
     chunkDataManager->RequestTerrain(p, JobPriority::Background);
 }
 
 // What the frame task would ask for with the camera at `camera` and looking the same way,
-// less what it asks for now, nearest to the camera first.
-std::vector<Vec2i> ChunkManager::UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const {
+// less what it asks for now (the scanned square's visible positions), nearest to the
+// camera first.
+std::vector<Vec2i> ChunkManager::UpcomingPoints(glm::vec3 camera, const ScanSquare& square) const {
   const Vec2i centre = CameraChunk(camera);
   const glm::vec3 flatCamera(camera.x, 0.0f, camera.z);
   const glm::vec3 here(cameraPosition.x, 0.0f, cameraPosition.z);
   const glm::vec3 forward = FlatForward(cameraForward);
-  const std::unordered_set<Vec2i> asked(ordered.begin(), ordered.end());
   std::vector<std::pair<float, Vec2i>> upcoming;
   for (int i = 0; i < 2 * renderDistance; ++i) {
     for (int j = 0; j < 2 * renderDistance; ++j) {
       const Vec2i p(centre.x - renderDistance + j, centre.y - renderDistance + i);
       const glm::vec3 corner(16.0f * float(p.x), 0.0f, 16.0f * float(p.y));
       bool inRange = false;
-      if (!AheadOrNear(corner - flatCamera, forward, renderDistance, inRange) || asked.contains(p) ||
+      if (!AheadOrNear(corner - flatCamera, forward, renderDistance, inRange) || square.Has(p, ScanSquare::kVisible) ||
           chunkMap.contains(p))
         continue;
       upcoming.emplace_back(glm::length(corner - here), p);
@@ -431,7 +456,18 @@ bool ChunkManager::ReadyToBuild(Vec2i position) {
   SubmitBuild(position);
   const auto it = builds_.find(position);
   // Without a job (its data cannot be copied) the build here reports why.
-  return it == builds_.end() || it->second.mesh.ready() || CanTakeOverMesh();
+  if (it == builds_.end() || it->second.mesh.ready()) return true;
+  if (!CanTakeOverMesh()) return false;
+  // A mesh the worker is making is waited for only while the budget lasts: a worker slowed
+  // down (the machine's other load) could otherwise hold this frame for many
+  // milliseconds. Past that the position keeps its turn, as when the budget is spent.
+  if (!it->second.mesh.running()) return true;
+  const float room = chunkWorkBudget - FrameWorkSeconds() - meshUploadSeconds;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = it->second.mesh.WaitUntilDone(
+      start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(room)));
+  workCounts_.meshWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return done;
 }
 
 // Two cores give the game one worker, which falls behind when flying fast while this
@@ -596,8 +632,12 @@ void ChunkManager::LoadNext() {
   // now instead, so that the meshes of the positions it completes can be asked for in this
   // frame and are made by the next. One Update completes every position loaded before it;
   // another round is needed only for one whose terrain a worker finished meanwhile, so
-  // the rounds are bounded by the queue.
-  for (size_t round = 0; detailsWaiting && StreamingOnWorkers() && round <= loadQueue.size(); ++round) {
+  // the rounds are bounded by the queue. They are also chunk work within the frame's
+  // budget, the first pass's too: once it is spent, what waits gets its details from the
+  // next frame's Update, as without workers.
+  for (size_t round = 0;
+       detailsWaiting && StreamingOnWorkers() && round <= loadQueue.size() && FrameWorkSeconds() < chunkWorkBudget;
+       ++round) {
     ++workCounts_.detailPasses;
     try {
       chunkDataManager->Update();

@@ -165,6 +165,32 @@ class ChunkManager : public Behaviour {
   const Vec2i nLeft{-1, 0};
   const Vec2i nRight{1, 0};
 
+  // What the frame task knows of each position of the square it scanned, one flag byte a
+  // position: it asks a few thousand times a cycle, where hash sets cost an allocation per
+  // insert and a hash per question. Positions outside the square have no flag.
+  class ScanSquare {
+   public:
+    static constexpr uint8_t kInRange = 1, kVisible = 2, kActive = 4;
+    void Reset(Vec2i lowCorner, int side);
+    void Set(Vec2i p, uint8_t flag) {
+      if (const int i = Index(p); i >= 0) cells_[size_t(i)] |= flag;
+    }
+    bool Has(Vec2i p, uint8_t flag) const {
+      const int i = Index(p);
+      return i >= 0 && (cells_[size_t(i)] & flag) != 0;
+    }
+    void ClearFlag(uint8_t flag);
+
+   private:
+    int Index(Vec2i p) const {
+      const int x = p.x - low_.x, z = p.y - low_.y;
+      return x >= 0 && x < side_ && z >= 0 && z < side_ ? z * side_ + x : -1;
+    }
+    Vec2i low_{};
+    int side_ = 0;
+    std::vector<uint8_t> cells_;
+  };
+
   // The frame task's working lists; they live as long as the task.
   struct Streaming {
     std::vector<Vec2i> visiblePoints;
@@ -172,8 +198,8 @@ class ChunkManager : public Behaviour {
     std::vector<Vec2i> copyOfActiveChunks;
     std::deque<Vec2i> copyOfUnload;
     std::deque<Vec2i> copyOfLoad;
-    std::unordered_set<Vec2i> inRange;  // membership of inRangePoints
-    std::unordered_set<Vec2i> active;   // membership of copyOfActiveChunks
+    // Membership of inRangePoints, visiblePoints and (within the square) copyOfActiveChunks.
+    ScanSquare square;
   };
 
   Task ShouldRenderThread1();
@@ -215,11 +241,11 @@ class ChunkManager : public Behaviour {
   void NoteMeshChange(Vec2i position);
   std::array<uint64_t, 9> CurrentVersions(Vec2i position) const;
   void SubmitBuild(Vec2i position);
-  void RequestTerrainAhead(const std::vector<Vec2i>& ordered);
+  void RequestTerrainAhead(const std::vector<Vec2i>& ordered, const ScanSquare& square);
   // In start-up: the terrain of every position of the square, nearest first, once for each
   // camera chunk the square is streamed around.
   void RequestStartupTerrain(Vec2i centre, const std::vector<Vec2i>& ordered);
-  std::vector<Vec2i> UpcomingPoints(glm::vec3 camera, const std::vector<Vec2i>& ordered) const;
+  std::vector<Vec2i> UpcomingPoints(glm::vec3 camera, const ScanSquare& square) const;
   // After start-up with workers: makes here, while the frame's budget has room, the terrain
   // of queued positions that no worker has started.
   void MakeQueuedTerrain();

@@ -1,6 +1,9 @@
 #include "render/chunk_manager.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -492,13 +496,21 @@ TEST_F(ChunkManagerTest, QueuedPositionThatIsAlreadyBuiltIsDroppedWithoutABuild)
 
 // With workers after start-up, a position built while it waited to be handed over is not
 // queued again, and the data a frame makes gets its details in that frame, so its mesh can
-// be asked for at once. The one-thread mode keeps the plain rules: there a flight queues
-// built positions and leaves fresh data waiting for the next frame's details.
+// be asked for at once, as long as the frame's budget lasts (here it always does, or never).
+// The one-thread mode keeps the plain rules: there a flight queues built positions and
+// leaves fresh data waiting for the next frame's details.
 TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForDetails) {
-  for (const bool workers : {false, true}) {
-    SCOPED_TRACE(workers);
+  struct Case {
+    bool workers;
+    float budget;
+    bool detailsAtOnce;
+  } cases[] = {{false, 0.004f, false}, {true, 60.0f, true}, {true, 0.0f, false}};
+  for (const Case& c : cases) {
+    const bool workers = c.workers;
+    SCOPED_TRACE(testing::Message() << "workers " << workers << ", budget " << c.budget);
     JobSystem jobs(1);
     Start(6, false, {8.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
+    manager->chunkWorkBudget = c.budget;
     int builtInQueue = 0, waitingForDetails = 0;
     rig->beforeChunks = [&] {
       for (const Vec2i p : manager->loadQueue) builtInQueue += manager->chunkMap.contains(p) ? 1 : 0;
@@ -532,11 +544,132 @@ TEST_F(ChunkManagerTest, WithWorkersQueuedPositionsAreNeitherBuiltNorWaitingForD
         20000));
     if (workers) {
       EXPECT_EQ(builtInQueue, 0);
-      EXPECT_EQ(waitingForDetails, 0);
     } else {
       EXPECT_GT(builtInQueue, 0);
+    }
+    if (c.detailsAtOnce) {
+      EXPECT_EQ(waitingForDetails, 0);
+    } else {
       EXPECT_GT(waitingForDetails, 0);
     }
+    driver.reset();
+  }
+}
+
+// The frame task's scan and choice after start-up, written out plainly: lists searched
+// front to back and the angle taken with acos for every position. What a cycle could not
+// hand over stays in copyOfLoad for the next one.
+struct PlainHandOver {
+  int distance = 0;
+  size_t queueSize = 8;
+  bool skipBuilt = false;  // with workers, positions built meanwhile are passed over
+  std::deque<Vec2i> copyOfLoad;
+
+  void Run(glm::vec3 camera, glm::vec3 cameraForward, const std::vector<Vec2i>& active, const std::set<Vec2i>& built,
+           std::vector<Vec2i>& loadQueue, std::deque<Vec2i>& unloadQueue) {
+    const Vec2i centre = ChunkManager::CameraChunk(camera);
+    glm::vec3 forward(cameraForward.x, 0.0f, cameraForward.z);
+    const float length = glm::length(forward);
+    forward = length > 0.00001f ? forward / length : glm::vec3(0.0f);
+    std::vector<Vec2i> visible, inRange;
+    for (int i = 0; i < 2 * distance; ++i) {
+      for (int j = 0; j < 2 * distance; ++j) {
+        const Vec2i p(centre.x - distance + j, centre.y - distance + i);
+        const glm::vec3 v =
+            glm::vec3(16.0f * float(p.x), 0.0f, 16.0f * float(p.y)) - glm::vec3(camera.x, 0.0f, camera.z);
+        const float d = glm::length(v);
+        const float lengths = d * glm::length(forward);
+        const float angle =
+            lengths < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(v, forward) / lengths, -1.0f, 1.0f)));
+        const bool in = d < 16.0f * float(distance);
+        if (in) inRange.push_back(p);
+        if (in && (d < 48.0f || angle < 70.0f)) visible.push_back(p);
+      }
+    }
+    const auto far = [centre](Vec2i p) { return glm::length(glm::vec2(p.x - centre.x, p.y - centre.y)); };
+    std::stable_sort(visible.begin(), visible.end(), [&](Vec2i a, Vec2i b) { return far(a) < far(b); });
+    const auto has = [](const auto& list, Vec2i p) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    for (auto it = active.rbegin(); it != active.rend(); ++it)
+      if (!has(inRange, *it)) unloadQueue.push_back(*it);
+    for (const Vec2i p : visible) {
+      if (copyOfLoad.size() == queueSize) break;
+      if (!has(active, p)) copyOfLoad.push_back(p);
+    }
+    while (!copyOfLoad.empty() && loadQueue.size() != queueSize) {
+      const Vec2i p = copyOfLoad.front();
+      copyOfLoad.pop_front();
+      if (skipBuilt && built.contains(p)) continue;
+      if (!has(loadQueue, p)) loadQueue.push_back(p);
+    }
+  }
+};
+
+// Every hand-over of a flight that turns, crosses x = 0 (where camera chunks truncate toward
+// zero), looks straight down for a while and turns back is the plain reading's, in both
+// modes. A cycle scans with the camera of the chunk update before last (it scans right
+// after its hand-over, before the frame's update) and hands over against the lists the
+// last update left.
+TEST_F(ChunkManagerTest, HandOversMatchAPlainReadingOfTheScanAndChoice) {
+  for (const bool workers : {false, true}) {
+    SCOPED_TRACE(workers);
+    JobSystem jobs(1);
+    Start(5, false, {40.0f, 80.0f, 8.0f}, workers ? &jobs : nullptr);
+    // Settled, nothing waits in the task's copyOfLoad either, so the plain reading starts
+    // from the same lists.
+    int quiet = 0;
+    ASSERT_TRUE(driver->StepUntil(
+        [&] {
+          if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          quiet = manager->loadQueue.empty() && manager->GetUnloadQueue().empty() ? quiet + 1 : 0;
+          return quiet >= 4;
+        },
+        20000));
+    PlainHandOver plain{.distance = 5, .skipBuilt = workers, .copyOfLoad = {}};
+    struct State {
+      glm::vec3 position, forward;
+      std::vector<Vec2i> active, loadQueue;
+      std::deque<Vec2i> unloadQueue;
+      std::set<Vec2i> built;
+    };
+    const auto record = [&] {
+      State s{rig->position, rig->forward, manager->activeChunks, manager->loadQueue, manager->GetUnloadQueue(), {}};
+      for (const auto& [p, chunk] : manager->chunkMap) s.built.insert(p);
+      return s;
+    };
+    std::vector<State> states = {record(), record()};
+    int handOvers = 0, queued = 0;
+    rig->beforeChunks = [&] {
+      const State& scanned = states[states.size() - 2];
+      State expected = states.back();
+      plain.Run(scanned.position, scanned.forward, expected.active, expected.built, expected.loadQueue,
+                expected.unloadQueue);
+      ASSERT_EQ(manager->loadQueue, expected.loadQueue) << "hand-over " << handOvers;
+      ASSERT_EQ(manager->GetUnloadQueue(), expected.unloadQueue) << "hand-over " << handOvers;
+      queued += int(expected.loadQueue.size() - states.back().loadQueue.size());
+      ++handOvers;
+    };
+    rig->afterChunks = [&] { states.push_back(record()); };
+    float yaw = 0.0f;  // degrees from +z toward -x
+    for (int frame = 0; frame < 360 && !HasFatalFailure(); ++frame) {
+      if (frame < 120) {
+        yaw += 1.5f;
+      } else if (frame >= 200 && frame < 300) {
+        yaw -= 2.5f;
+      }
+      const float radians = glm::radians(yaw);
+      rig->forward = frame >= 150 && frame < 180 ? glm::vec3(0.0f, -1.0f, 0.0f)
+                                                 : glm::vec3(-std::sin(radians), -0.3f, std::cos(radians));
+      rig->position += 1.5f * glm::vec3(-std::sin(radians), 0.0f, std::cos(radians));
+      driver->Step(1);
+      if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(handOvers, 360);
+    // How much a worker builds meanwhile depends on the machine; alone, this thread builds
+    // one a frame.
+    if (!workers) {
+      EXPECT_GT(queued, 100);
+    }
+    EXPECT_LT(rig->position.x, -16.0f);
     driver.reset();
   }
 }

@@ -30,6 +30,20 @@ void JobBase::WaitWhileRunning() const {
   while (state_.load(std::memory_order_acquire) == JobState::Running) state_.wait(JobState::Running);
 }
 
+// An atomic wait has no timeout; a short sleep between looks leaves the core to the worker
+// (with two cores, often the one this thread would otherwise spin on).
+bool JobBase::WaitWhileRunningUntil(std::chrono::steady_clock::time_point deadline) const {
+#if OAK_JOBS_HAVE_THREADS
+  while (state_.load(std::memory_order_acquire) == JobState::Running) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+#else
+  (void)deadline;  // without threads nothing runs while this thread waits
+#endif
+  return state_.load(std::memory_order_acquire) != JobState::Running;
+}
+
 }  // namespace jobs_detail
 
 unsigned JobSystem::DefaultWorkerCount() {

@@ -9,6 +9,7 @@
 // program does the same work in the same order, one thing at a time.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -49,6 +50,8 @@ class JobBase {
   JobState state() const { return state_.load(std::memory_order_acquire); }
   // Blocks until a job that is running is done.
   void WaitWhileRunning() const;
+  // The same, but only until deadline; true when the job is no longer running.
+  bool WaitWhileRunningUntil(std::chrono::steady_clock::time_point deadline) const;
 
  protected:
   virtual void Execute(unsigned worker) = 0;
@@ -119,6 +122,13 @@ class JobHandle {
   // has, so that a thread with time to spare can take work off a busy pool. True when it
   // ran here; the result then waits in the handle for Take.
   bool RunHereIfQueued() { return job_ && job_->TryRun(0); }
+  // True while a worker runs the job (Take would wait for it).
+  bool running() const { return job_ && job_->state() == jobs_detail::JobState::Running; }
+  // Waits for a job a worker is running, but only until deadline, so that a thread with a
+  // time budget can give up and come back; true once it is done.
+  bool WaitUntilDone(std::chrono::steady_clock::time_point deadline) const {
+    return job_ && job_->WaitWhileRunningUntil(deadline) && ready();
+  }
 
  private:
   friend class JobSystem;

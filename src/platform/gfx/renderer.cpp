@@ -115,6 +115,13 @@ void Renderer::SetChunkMesh(Vec2i chunk, uint64_t version, const MeshView& mesh,
     it->second.mesh = TakeMeshObject();
   }
   ChunkEntry& entry = it->second;
+  // Counted again as it stands when this returns, also when an upload throws halfway.
+  Count(entry, -1);
+  struct Recount {
+    Renderer& renderer;
+    const ChunkEntry& entry;
+    ~Recount() { renderer.Count(entry, 1); }
+  } recount{*this, entry};
   entry.version = version;
   entry.vertices = mesh.vertexCount();
   entry.indices = mesh.indices.size();
@@ -157,16 +164,18 @@ uint32_t Renderer::TakeMeshObject() {
   return mesh;
 }
 
+void Renderer::Count(const ChunkEntry& entry, int sign) {
+  const auto add = [sign](size_t& total, size_t amount) { total = sign > 0 ? total + amount : total - amount; };
+  add(held_.packedChunks, entry.packed ? 1 : 0);
+  add(held_.vertices, entry.vertices);
+  add(held_.vertexBytes, entry.vertexBytes);
+  add(held_.indexBytes, entry.indexBytes);
+}
+
 MeshMemory Renderer::meshMemory() const {
-  MeshMemory memory;
+  MeshMemory memory = held_;
+  memory.chunks = chunks_.size();
   memory.meshObjects = chunks_.size() + spareMeshes_.size();
-  for (const auto& [chunk, entry] : chunks_) {
-    ++memory.chunks;
-    memory.packedChunks += entry.packed ? 1 : 0;
-    memory.vertices += entry.vertices;
-    memory.vertexBytes += entry.vertexBytes;
-    memory.indexBytes += entry.indexBytes;
-  }
   return memory;
 }
 
@@ -180,6 +189,7 @@ void Renderer::RemoveChunkMesh(Vec2i chunk) {
   const auto it = chunks_.find(chunk);
   if (it == chunks_.end()) return;
   spareMeshes_.push_back(it->second.mesh);
+  Count(it->second, -1);
   chunks_.erase(it);
 }
 
@@ -188,6 +198,7 @@ void Renderer::ClearChunkMeshes() {
   for (const uint32_t mesh : spareMeshes_) backend_->DestroyMesh(mesh);
   chunks_.clear();
   spareMeshes_.clear();
+  held_ = {};
 }
 
 Renderer::FogRange Renderer::FogRangeOf() const {

@@ -175,12 +175,16 @@ class Renderer {
   bool SectionDrawn(Vec2i chunk, int direction, int section) const;
   void AddDraws(const ChunkEntry& entry, glm::vec3 eye, bool beforeFog, DrawList& list);
   uint32_t TakeMeshObject();
+  // Adds (sign 1) or takes away (-1) what an entry counts for in held_.
+  void Count(const ChunkEntry& entry, int sign);
 
   std::unique_ptr<RenderBackend> backend_;
   Camera camera_;
   RenderGlobals globals_;
   std::unordered_map<Vec2i, ChunkEntry> chunks_;
   std::vector<uint32_t> spareMeshes_;  // backend meshes of removed chunks
+  // The sums of meshMemory over chunks_, kept as entries change: the game asks every frame.
+  MeshMemory held_;
   std::function<void(int, int)> overlay_;
   FrameStats stats_;
   bool packedMeshes_ = true;

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -80,14 +81,21 @@ class BusyWorker {
     });
     while (!running_) std::this_thread::yield();
   }
+  void Open() {
+    if (!opened_) open_.set_value();
+    opened_ = true;
+  }
   unsigned Release() {
-    open_.set_value();
+    Open();
     return job_.Take();
   }
   bool RunHereIfQueued() { return job_.RunHereIfQueued(); }
+  bool running() const { return job_.running(); }
+  bool WaitUntilDone(std::chrono::steady_clock::time_point deadline) const { return job_.WaitUntilDone(deadline); }
 
  private:
   std::promise<void> open_;
+  bool opened_ = false;
   std::atomic<bool> running_{false};
   JobHandle<unsigned> job_;
 };
@@ -119,6 +127,21 @@ TEST(JobSystem, QueuedJobsAreTakenOverOrCancelled) {
   while (!after.ready()) std::this_thread::yield();
   EXPECT_EQ(after.Take(), 1u);
   EXPECT_EQ(cancelledRuns, 0);
+}
+
+// A job a worker runs is waited for only until the deadline; once it is done the wait
+// ends at once, whatever the deadline.
+TEST(JobSystem, AWaitForARunningJobEndsAtItsDeadline) {
+  JobSystem jobs(1);
+  BusyWorker busy(jobs);
+  EXPECT_TRUE(busy.running());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(busy.WaitUntilDone(start + std::chrono::milliseconds(5)));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+  busy.Open();
+  EXPECT_TRUE(busy.WaitUntilDone(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+  EXPECT_FALSE(busy.running());
+  EXPECT_EQ(busy.Release(), 0u);
 }
 
 TEST(JobSystem, JobsStartByPriorityAndARaisedJobMovesUp) {

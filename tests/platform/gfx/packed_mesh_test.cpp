@@ -208,6 +208,14 @@ TEST(RendererForms, AMeshThatCannotBePackedIsKeptWholeWithAWarning) {
   EXPECT_EQ(memory.chunks, 2u);
   EXPECT_EQ(memory.packedChunks, 1u);
   EXPECT_EQ(memory.bytesPerVertex(), (36.0 + 8.0) / 2);
+  // The figures follow a mesh replaced by one of the other form, and a mesh removed.
+  renderer->SetChunkMesh({3, -2}, 2, OneBlock().view());
+  renderer->RemoveChunkMesh({0, 0});
+  const MeshMemory after = renderer->meshMemory();
+  EXPECT_EQ(after.chunks, 1u);
+  EXPECT_EQ(after.packedChunks, 1u);
+  EXPECT_EQ(after.vertices, 24u);
+  EXPECT_EQ(after.bytesPerChunk(), 24.0 * 8);
 }
 
 }  // namespace

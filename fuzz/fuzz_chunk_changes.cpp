@@ -44,8 +44,6 @@ struct Fixture {
   oak::BlockArray terrain{};
   std::unique_ptr<oak::ChunkData> neighbours[4];
   std::array<uint8_t, oak::kChunkSize * oak::kChunkSize> unchangedHighest{};
-  // The block array of the previous run's chunk, refilled with the terrain for the next.
-  std::unique_ptr<oak::BlockArray> spareBlocks;
 
   Fixture() {
     oak::Log::SetLevel(oak::LogLevel::Off);
@@ -63,7 +61,6 @@ struct Fixture {
       }
     }
     unchangedHighest = unchanged->highestNonAirBlock;
-    Recycle(*unchanged);
   }
   ~Fixture() {
     std::error_code error;
@@ -72,8 +69,7 @@ struct Fixture {
 
   std::unique_ptr<oak::ChunkData> ReadyChunk(oak::Vec2i position) {
     auto chunk = std::make_unique<oak::ChunkData>(position, noise, saves.get());
-    std::unique_ptr<oak::BlockArray> blocks =
-        spareBlocks ? std::move(spareBlocks) : std::make_unique<oak::BlockArray>();
+    auto blocks = std::make_unique_for_overwrite<oak::BlockArray>();
     *blocks = terrain;
     chunk->LoadTerrain(std::move(blocks));
     return chunk;
@@ -86,8 +82,6 @@ struct Fixture {
     if (!chunk->chunkReady) std::abort();
     return chunk;
   }
-
-  void Recycle(oak::ChunkData& chunk) { spareBlocks = std::move(chunk.blocks); }
 };
 
 }  // namespace
@@ -124,6 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = oak::ReadWholeFile(file);
   if (written.size() != whole + 4) std::abort();
   if (written.compare(0, whole, reinterpret_cast<const char*>(data), whole) != 0) std::abort();
-  fixture.Recycle(*chunk);
   return 0;
 }
